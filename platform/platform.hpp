@@ -59,39 +59,39 @@ enum : uint16_t { AttributeOrdinary = 0 };
 // Program segment prefix and memory
 CommandTail *command_tail();
 uint16_t program_paragraphs(); // from the PSP to the end of the image, where the stack begins
-bool resize_memory_block(uint16_t paragraphs); // 4Ah, on the program's own block
+bool resize_memory_block(uint16_t paragraphs);    // 4Ah, on the program's own block
 [[noreturn]] void terminate(uint8_t return_code); // 4Ch
 
 // Console
-void display_output(char byte);  // 02h: one byte to whatever handle 1 refers to
-char read_key_without_echo();    // 08h: one byte of standard input, not echoed
-uint8_t get_break_check();       // 33h, sub-function 0: 0 off, else on
+void display_output(char byte);   // 02h: one byte to whatever handle 1 refers to
+char read_key_without_echo();     // 08h: one byte of standard input, not echoed
+uint8_t get_break_check();        // 33h, sub-function 0: 0 off, else on
 void set_break_check(uint8_t on); // 33h, sub-function 1
 
 // Interrupt vectors
-InterruptVector get_interrupt_vector(uint8_t number);            // 35h
+InterruptVector get_interrupt_vector(uint8_t number);              // 35h
 void set_interrupt_vector(uint8_t number, InterruptVector vector); // 25h
 // The vector under which handler is run as an interrupt handler: when it
 // returns, the interrupted program carries on.
 InterruptVector vector_of_handler(InterruptHandler handler);
 
 // Handles
-bool create_file(const char *name, uint16_t attribute, Handle *handle); // 3Ch
-bool open_file(const char *name, uint8_t access, Handle *handle);       // 3Dh
-bool close_file(Handle handle);                                         // 3Eh
+bool create_file(const char *name, uint16_t attribute, Handle *handle);             // 3Ch
+bool open_file(const char *name, uint8_t access, Handle *handle);                   // 3Dh
+bool close_file(Handle handle);                                                     // 3Eh
 bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferred); // 3Fh
-bool get_device_information(Handle handle, uint16_t *information);      // 4400h
-bool duplicate_handle(Handle handle, Handle *copy);                     // 45h
-bool force_duplicate_handle(Handle source, Handle target);              // 46h
+bool get_device_information(Handle handle, uint16_t *information);                  // 4400h
+bool duplicate_handle(Handle handle, Handle *copy);                                 // 45h
+bool force_duplicate_handle(Handle source, Handle target);                          // 46h
 
 // File search through the current disk transfer area
-void set_transfer_area(DiskTransferArea *area);                // 1Ah
+void set_transfer_area(DiskTransferArea *area);                 // 1Ah
 bool find_first_match(const char *pattern, uint16_t attribute); // 4Eh
 bool find_next_match();                                         // 4Fh
 
 // BIOS video, display page 0
-uint8_t get_video_mode();                                        // 0Fh
-void set_video_mode(uint8_t mode);                               // 00h
-void set_cursor_position(uint8_t row, uint8_t column);           // 02h, counted from 0
+uint8_t get_video_mode();                                          // 0Fh
+void set_video_mode(uint8_t mode);                                 // 00h
+void set_cursor_position(uint8_t row, uint8_t column);             // 02h, counted from 0
 void write_character_with_attribute(char byte, uint8_t attribute); // 09h, cursor stays
-void write_teletype(char byte, uint8_t attribute);               // 0Eh, cursor advances
+void write_teletype(char byte, uint8_t attribute);                 // 0Eh, cursor advances

@@ -1,0 +1,38 @@
+// pause_silently: one key, awaited with standard output sent to the null
+// device, so that nothing of the wait shows.
+#include "pager/pager.hpp"
+#include "runtime/runtime.hpp"
+
+namespace {
+
+const char NullDevice[] = "nul";
+const char HiddenPrompt[] = "Strike a key when ready . . .";
+const char MessageEnd[] = "\r\n";
+
+} // namespace
+
+// When standard output cannot be sent to the null device, the hidden prompt
+// is left out rather than shown on the screen.
+void pause_silently() {
+    Handle null_device, saved_output;
+    bool have_null = create_file(NullDevice, AttributeOrdinary, &null_device);
+    bool have_saved = duplicate_handle(StandardOutput, &saved_output);
+    bool silenced = have_null && have_saved && force_duplicate_handle(null_device, StandardOutput);
+    save_output_mode();
+    select_dos_output();
+    if (silenced) {
+        print_text(HiddenPrompt);
+        print_text(MessageEnd);
+    }
+    read_key_without_echo();
+    restore_output_mode();
+    if (silenced) {
+        force_duplicate_handle(saved_output, StandardOutput);
+    }
+    if (have_saved) {
+        close_file(saved_output);
+    }
+    if (have_null) {
+        close_file(null_device);
+    }
+}
