@@ -38,7 +38,9 @@ void read_line(const char *name, char *buffer) {
     if (*name != 0) {
         open_line_file(name);
     }
-    if (FileOpenFlag == 0) {
+    // Once the end is seen nothing more is read: a terminal or a pipe could
+    // still deliver bytes, but the file has ended for its reader.
+    if (FileOpenFlag == 0 || EofFlag != 0) {
         EofFlag = 1;
         buffer[0] = 0;
         return;

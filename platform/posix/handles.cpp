@@ -1,0 +1,270 @@
+// The handle table. A handle refers to an open file, which its duplicates
+// share as on DOS: one descriptor, one read buffer, one end-of-file state.
+// The descriptor goes with the last handle that refers to it.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/posix/layer.hpp"
+
+namespace {
+
+enum : uint8_t { NoFile = 0xFF };
+enum : size_t { ReadBufferSize = 4096 };
+enum class FileKind : uint8_t { Unused, NullDevice, Descriptor };
+
+struct OpenFile {
+    FileKind kind;
+    uint8_t users;  // handles that refer to it
+    bool buffered;  // opened by the layer; the standard descriptors are read as they are
+    bool exhausted; // a read failed: end of file from now on, without a further try
+    int fd;
+    uint16_t information;
+    size_t start, end; // the unread part of buffer
+    char buffer[ReadBufferSize];
+};
+
+OpenFile Files[HandleCount];
+uint8_t Handles[HandleCount];
+
+constexpr uint16_t TerminalInformation =
+    DeviceIsCharacterDevice | DeviceIsConsoleInput | DeviceIsConsoleOutput;
+constexpr uint16_t NullInformation = DeviceIsCharacterDevice | DeviceIsNull;
+
+uint16_t descriptor_information(int fd) {
+    struct stat status;
+    if (isatty(fd)) {
+        return TerminalInformation;
+    }
+    return fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) ? DeviceIsCharacterDevice : 0;
+}
+
+OpenFile *file_of(Handle handle) {
+    return handle < HandleCount && Handles[handle] != NoFile ? &Files[Handles[handle]] : nullptr;
+}
+
+bool find_free_handle(Handle *handle) {
+    for (Handle h = 0; h < HandleCount; ++h) {
+        if (Handles[h] == NoFile) {
+            *handle = h;
+            return true;
+        }
+    }
+    return false;
+}
+
+OpenFile *find_unused_file() {
+    for (OpenFile &file : Files) {
+        if (file.kind == FileKind::Unused) {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+void release(OpenFile *file) {
+    if (--file->users == 0) {
+        if (file->kind == FileKind::Descriptor && file->buffered) {
+            close(file->fd);
+        }
+        file->kind = FileKind::Unused;
+    }
+}
+
+// A new open file and the lowest free handle for it; fd -1 is the null device.
+bool add_file(int fd, bool buffered, Handle *handle) {
+    OpenFile *file = find_unused_file();
+    Handle h;
+    if (file == nullptr || !find_free_handle(&h)) {
+        return false;
+    }
+    bool null_device = fd < 0;
+    *file = {};
+    file->kind = null_device ? FileKind::NullDevice : FileKind::Descriptor;
+    file->users = 1;
+    file->buffered = buffered;
+    file->fd = fd;
+    file->information = null_device ? NullInformation : descriptor_information(fd);
+    Handles[h] = static_cast<uint8_t>(file - Files);
+    *handle = h;
+    return true;
+}
+
+bool add_descriptor(int fd, Handle *handle) {
+    if (add_file(fd, true, handle)) {
+        return true;
+    }
+    close(fd);
+    return false;
+}
+
+// What open accepts: files, character devices and pipes, not directories.
+bool is_readable_kind(int fd) {
+    struct stat status;
+    return fstat(fd, &status) == 0 &&
+           (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
+}
+
+// Opened without waiting (a FIFO with no writer yet, a line without carrier),
+// then read with waiting as any other file.
+int open_for_reading(const char *path, int access) {
+    int fd = open(path, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (!is_readable_kind(fd)) {
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool access_flags(uint8_t access, int *flags) {
+    static const int Flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+    if (access >= sizeof Flags / sizeof Flags[0]) {
+        return false;
+    }
+    *flags = Flags[access];
+    return true;
+}
+
+// One read of the descriptor: the bytes read, 0 at the end or after an error.
+size_t read_descriptor(OpenFile *file, char *buffer, size_t count) {
+    while (!file->exhausted) {
+        ssize_t got = read(file->fd, buffer, count);
+        if (got >= 0) {
+            return static_cast<size_t>(got);
+        }
+        if (errno == EAGAIN) {
+            pollfd ready = {file->fd, POLLIN, 0};
+            poll(&ready, 1, -1);
+        } else if (errno != EINTR) {
+            file->exhausted = true;
+        }
+    }
+    return 0;
+}
+
+size_t read_buffered(OpenFile *file, char *buffer, size_t count) {
+    if (file->start == file->end) {
+        file->start = 0;
+        file->end = read_descriptor(file, file->buffer, sizeof file->buffer);
+    }
+    size_t taken = count < file->end - file->start ? count : file->end - file->start;
+    memcpy(buffer, file->buffer + file->start, taken);
+    file->start += taken;
+    return taken;
+}
+
+} // namespace
+
+void start_handles() {
+    memset(Handles, NoFile, sizeof Handles);
+    for (OpenFile &file : Files) {
+        if (file.kind != FileKind::Unused) {
+            file.users = 1;
+            release(&file);
+        }
+    }
+    Handle handle;
+    for (int fd = StandardInput; fd <= StandardError; ++fd) {
+        add_file(fd, false, &handle);
+    }
+}
+
+OutputTarget output_target() {
+    OpenFile *file = file_of(StandardOutput);
+    if (file == nullptr || file->kind != FileKind::Descriptor) {
+        return {true, false, -1};
+    }
+    return {false, (file->information & DeviceIsConsoleOutput) != 0, file->fd};
+}
+
+bool create_file(const char *name, uint16_t, Handle *handle) {
+    char path[PosixNameSize];
+    if (!to_posix_name(name, path) || holds_wildcard(path)) {
+        return false;
+    }
+    if (names_null_device(path)) {
+        return add_file(-1, true, handle);
+    }
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    return fd >= 0 && add_descriptor(fd, handle);
+}
+
+bool open_file(const char *name, uint8_t access, Handle *handle) {
+    char path[PosixNameSize];
+    int flags;
+    if (!to_posix_name(name, path) || holds_wildcard(path) || !access_flags(access, &flags)) {
+        return false;
+    }
+    if (names_null_device(path)) {
+        return add_file(-1, true, handle);
+    }
+    int fd = open_for_reading(path, flags);
+    return fd >= 0 && add_descriptor(fd, handle);
+}
+
+bool close_file(Handle handle) {
+    flush_display_output();
+    OpenFile *file = file_of(handle);
+    if (file == nullptr) {
+        return false;
+    }
+    Handles[handle] = NoFile;
+    release(file);
+    return true;
+}
+
+bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferred) {
+    *transferred = 0;
+    OpenFile *file = file_of(handle);
+    if (file == nullptr) {
+        return false;
+    }
+    if (file->kind == FileKind::NullDevice || count == 0) {
+        return true;
+    }
+    char *bytes = static_cast<char *>(buffer);
+    size_t got =
+        file->buffered ? read_buffered(file, bytes, count) : read_descriptor(file, bytes, count);
+    *transferred = static_cast<uint16_t>(got);
+    return true;
+}
+
+bool get_device_information(Handle handle, uint16_t *information) {
+    OpenFile *file = file_of(handle);
+    if (file == nullptr) {
+        return false;
+    }
+    *information = file->information;
+    return true;
+}
+
+bool duplicate_handle(Handle handle, Handle *copy) {
+    OpenFile *file = file_of(handle);
+    if (file == nullptr || !find_free_handle(copy)) {
+        return false;
+    }
+    Handles[*copy] = Handles[handle];
+    ++file->users;
+    return true;
+}
+
+bool force_duplicate_handle(Handle source, Handle target) {
+    OpenFile *file = file_of(source);
+    if (file == nullptr || target >= HandleCount) {
+        return false;
+    }
+    flush_display_output();
+    ++file->users;
+    if (OpenFile *previous = file_of(target)) {
+        release(previous);
+    }
+    Handles[target] = Handles[source];
+    return true;
+}

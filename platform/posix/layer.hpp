@@ -1,0 +1,64 @@
+// The POSIX layer's own pieces, as its files share them. The services the
+// program calls are in platform/platform.hpp.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/platform.hpp"
+
+// Start-up (start.cpp): everything the layer needs before main_routine runs.
+void start_posix_layer();
+
+// Command tail (command_tail.cpp): the arguments joined so that the tail
+// tokenizer gives them back; an argument that does not fit ends the tail.
+void build_command_tail(int count, const char *const *arguments, CommandTail *tail);
+
+// Names (names.cpp): every name the layer receives, with "\" taken as "/".
+enum : size_t { PosixNameSize = 4096 };
+bool to_posix_name(const char *name, char *out); // false when it does not fit PosixNameSize
+bool holds_wildcard(const char *name);
+bool names_null_device(const char *posix_name); // "nul" in any case, after any directory
+
+// DOS wildcard matching (wildcard.cpp), case-insensitive: "?" one character,
+// "*" any run; a pattern ending in "." and stars also matches a name without a dot.
+bool matches_dos_pattern(const char *pattern, const char *name);
+
+// The handle table (handles.cpp).
+enum : Handle { HandleCount = 20 };
+void start_handles(); // handles 0 to 2 over descriptors 0 to 2, all others free
+struct OutputTarget {
+    bool discard;  // the null device, or no file at all
+    bool terminal; // the descriptor is a terminal: output passes the console filter
+    int fd;
+};
+OutputTarget output_target(); // what handle 1 refers to now
+
+// Display output (display.cpp).
+void flush_display_output();  // the buffered bytes of handle 1, written out
+void finish_console_output(); // flushed, with the console filter's pending bytes
+// Writes all of data, retrying short writes and EINTR; EPIPE ends the program.
+// Other errors drop the rest.
+void write_all(int fd, const char *data, size_t size);
+
+// The terminal behind standard input (terminal.cpp). Only when standard input
+// is a terminal is anything changed. The functions are safe in a signal handler.
+void save_terminal_settings();
+void enter_key_mode();            // no echo, no line editing, one byte at a time
+void restore_terminal_settings(); // the settings as found
+
+// Signals (signals.cpp).
+void install_signal_handlers();
+int break_wakeup_fd();      // readable once Ctrl-C or Ctrl-\ came; -1 if there is none
+void clear_break_wakeup();  // empties it
+void serve_pending_break(); // runs the interrupt 23h handler for a Ctrl-C that came
+[[noreturn]] void end_by_signal(int signal_number); // terminal restored, then the signal's end
+
+// Interrupt vectors (interrupts.cpp).
+void start_interrupts();  // vector 23h at the layer's default handler, break check off
+void run_break_handler(); // the handler that vector 23h points at now
+
+// BIOS video (video.cpp): the ANSI selection of graphic rendition for a CGA
+// attribute, at most AttributeSequenceSize bytes; returns its length.
+enum : size_t { AttributeSequenceSize = 16 };
+size_t attribute_sequence(uint8_t attribute, char *out);

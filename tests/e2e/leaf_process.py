@@ -1,0 +1,96 @@
+"""Running the leaf binary with keys from a file and standard output to a file."""
+
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+from dataclasses import dataclass
+
+from pager_model import describe_difference
+
+KEYS = b"abcdefghij"
+TIMEOUT_SECONDS = 5
+
+
+def leaf_source():
+    default = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    return os.environ.get("LEAF_SOURCE", default)
+
+
+def leaf_binary():
+    return os.environ.get("LEAF", os.path.join(leaf_source(), "build", "leaf"))
+
+
+@dataclass
+class Run:
+    stdout: bytes
+    stderr: bytes
+    returncode: int
+    keys_read: int  # bytes of the key file consumed; None when keys came from elsewhere
+
+
+def run_leaf(args, cwd=None, keys=KEYS):
+    """Runs leaf with args; keys is the content of the key file, or None for /dev/null."""
+    with tempfile.TemporaryFile() as key_file, tempfile.TemporaryFile() as out_file:
+        if keys is None:
+            stdin = subprocess.DEVNULL
+        else:
+            key_file.write(keys)
+            key_file.flush()
+            key_file.seek(0)
+            stdin = key_file
+        finished = subprocess.run(
+            [leaf_binary(), *args],
+            stdin=stdin,
+            stdout=out_file,
+            stderr=subprocess.PIPE,
+            cwd=cwd,
+            timeout=TIMEOUT_SECONDS,
+        )
+        keys_read = None if keys is None else os.lseek(key_file.fileno(), 0, os.SEEK_CUR)
+        out_file.seek(0)
+        return Run(out_file.read(), finished.stderr, finished.returncode, keys_read)
+
+
+def wait_for_output(path, ending, process):
+    """Waits until the file at path ends with ending (the program is then pausing)."""
+    deadline = time.monotonic() + TIMEOUT_SECONDS
+    while time.monotonic() < deadline:
+        with open(path, "rb") as written:
+            if written.read().endswith(ending):
+                return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.005)
+    return False
+
+
+class LeafTestCase(unittest.TestCase):
+    """A temporary directory to run in, and the checks every run must pass."""
+
+    def setUp(self):
+        self._directory = tempfile.TemporaryDirectory()
+        self.directory = self._directory.name
+
+    def tearDown(self):
+        self._directory.cleanup()
+
+    def write_file(self, name, content):
+        path = os.path.join(self.directory, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as file:
+            file.write(content)
+        return path
+
+    def assert_stream(self, expected, actual):
+        if expected != actual:
+            self.fail(describe_difference(expected, actual))
+
+    def assert_run(self, run, expected_stream, screens):
+        """The exact stream, return code 0, nothing on stderr, one key per screen."""
+        self.assert_stream(expected_stream, run.stdout)
+        self.assertEqual(run.returncode, 0)
+        self.assertEqual(run.stderr, b"")
+        if run.keys_read is not None:
+            self.assertEqual(run.keys_read, screens, "key bytes consumed")

@@ -1,0 +1,172 @@
+#include "platform/posix/layer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "temporary_directory.hpp"
+
+namespace {
+
+constexpr Handle NoHandle = 0xBEEF;
+constexpr uint16_t NullInformation = DeviceIsCharacterDevice | DeviceIsNull;
+
+class HandleTableTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        start_handles();
+        start_interrupts();
+    }
+
+    Handle open_or_fail(const std::string &name) {
+        Handle handle = NoHandle;
+        EXPECT_TRUE(open_file(name.c_str(), AccessRead, &handle)) << name;
+        return handle;
+    }
+
+    std::string read_bytes(Handle handle, uint16_t count) {
+        char buffer[64];
+        uint16_t transferred = 0;
+        EXPECT_TRUE(read_file(handle, buffer, count, &transferred));
+        return std::string(buffer, transferred);
+    }
+
+    void display(const std::string &bytes) {
+        for (char byte : bytes) {
+            display_output(byte);
+        }
+    }
+
+    TemporaryDirectory directory;
+};
+
+TEST_F(HandleTableTest, NulInAnyCaseAndAfterAnyDirectoryIsTheNullDevice) {
+    for (const char *name : {"nul", "NUL", "NuL", "some/dir/nul", "C:\\DOS\\NUL"}) {
+        Handle handle = open_or_fail(name);
+        uint16_t information = 0;
+        EXPECT_TRUE(get_device_information(handle, &information));
+        EXPECT_EQ(information, NullInformation) << name;
+        EXPECT_EQ(read_bytes(handle, 10), "") << name;
+        EXPECT_TRUE(close_file(handle));
+    }
+    Handle created = NoHandle;
+    ASSERT_TRUE(create_file("Nul", AttributeOrdinary, &created));
+    uint16_t information = 0;
+    EXPECT_TRUE(get_device_information(created, &information));
+    EXPECT_EQ(information, NullInformation);
+}
+
+TEST_F(HandleTableTest, WhatDoesNotOpenGetsNoHandle) {
+    directory.write("file.txt", "x");
+    directory.make_directory("sub");
+    mkfifo(directory.path("fifo").c_str(), 0600);
+    const std::string names[] = {
+        directory.path("missing.txt"),
+        directory.path("sub"),
+        directory.path("*.txt"),
+        directory.path("file.tx?"),
+        "",
+    };
+    for (const std::string &name : names) {
+        Handle handle = NoHandle;
+        EXPECT_FALSE(open_file(name.c_str(), AccessRead, &handle)) << name;
+        EXPECT_EQ(handle, NoHandle) << name;
+    }
+    // The first free handle is still the first after the standard ones.
+    EXPECT_EQ(open_or_fail(directory.path("file.txt")), 3);
+    // A pipe with no writer opens without waiting and reads as its end.
+    EXPECT_EQ(read_bytes(open_or_fail(directory.path("fifo")), 1), "");
+}
+
+TEST_F(HandleTableTest, BackslashSeparatesLikeSlash) {
+    directory.make_directory("sub");
+    directory.write("sub/file.txt", "abc");
+    std::string name = directory.path("sub\\file.txt");
+    EXPECT_EQ(read_bytes(open_or_fail(name), 3), "abc");
+}
+
+TEST_F(HandleTableTest, ReadsServeEveryByteOnceAndThenTheEnd) {
+    std::string content(10000, 'a');
+    content[4095] = 'b';
+    content[9999] = 'z';
+    Handle handle = open_or_fail(directory.write("big.txt", content));
+    std::string read;
+    for (std::string byte; (byte = read_bytes(handle, 1)) != "";) {
+        read += byte;
+    }
+    EXPECT_EQ(read, content);
+    EXPECT_EQ(read_bytes(handle, 1), "");
+}
+
+TEST_F(HandleTableTest, TheTableHoldsTwentyHandles) {
+    std::string name = directory.write("file.txt", "x");
+    for (Handle expected = 3; expected < HandleCount; ++expected) {
+        EXPECT_EQ(open_or_fail(name), expected);
+    }
+    Handle handle = NoHandle;
+    EXPECT_FALSE(open_file(name.c_str(), AccessRead, &handle));
+    EXPECT_FALSE(duplicate_handle(StandardOutput, &handle));
+    EXPECT_EQ(handle, NoHandle);
+    EXPECT_TRUE(close_file(7));
+    EXPECT_EQ(open_or_fail(name), 7);
+}
+
+TEST_F(HandleTableTest, DuplicatesShareTheFileAndOutliveTheOriginal) {
+    Handle original = open_or_fail(directory.write("file.txt", "abc"));
+    Handle copy = NoHandle;
+    ASSERT_TRUE(duplicate_handle(original, &copy));
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(read_bytes(original, 1), "a");
+    EXPECT_EQ(read_bytes(copy, 1), "b");
+    EXPECT_TRUE(close_file(original));
+    EXPECT_EQ(read_bytes(copy, 1), "c");
+    EXPECT_TRUE(close_file(copy));
+    EXPECT_FALSE(close_file(copy));
+    uint16_t transferred = 0;
+    char byte;
+    EXPECT_FALSE(read_file(copy, &byte, 1, &transferred));
+}
+
+TEST_F(HandleTableTest, ForcedHandleRefersToTheSourceUntilForcedBack) {
+    Handle target = open_or_fail(directory.write("one.txt", "1"));
+    Handle source = open_or_fail(directory.write("two.txt", "2"));
+    Handle saved = NoHandle;
+    ASSERT_TRUE(duplicate_handle(target, &saved));
+    ASSERT_TRUE(force_duplicate_handle(source, target));
+    EXPECT_EQ(read_bytes(target, 1), "2");
+    ASSERT_TRUE(force_duplicate_handle(saved, target));
+    EXPECT_EQ(read_bytes(target, 1), "1");
+    EXPECT_FALSE(force_duplicate_handle(source, HandleCount));
+    EXPECT_FALSE(force_duplicate_handle(HandleCount - 1, target));
+}
+
+// The pause's way of silencing standard output, with a file in its place:
+// display output reaches whatever handle 1 refers to at that moment, unchanged.
+TEST_F(HandleTableTest, DisplayOutputFollowsHandleOne) {
+    std::string path = directory.path("out.bin");
+    Handle file = NoHandle, null_device = NoHandle, saved = NoHandle;
+    ASSERT_TRUE(create_file(path.c_str(), AttributeOrdinary, &file));
+    ASSERT_TRUE(create_file("nul", AttributeOrdinary, &null_device));
+    ASSERT_TRUE(duplicate_handle(StandardOutput, &saved));
+    ASSERT_TRUE(force_duplicate_handle(file, StandardOutput));
+    display("\x1b[6n\x01\xff|");
+    ASSERT_TRUE(force_duplicate_handle(null_device, StandardOutput));
+    display("hidden");
+    ASSERT_TRUE(force_duplicate_handle(file, StandardOutput));
+    display("end");
+    ASSERT_TRUE(force_duplicate_handle(saved, StandardOutput));
+    EXPECT_EQ(TemporaryDirectory::read(path), "\x1b[6n\x01\xff|end");
+}
+
+TEST_F(HandleTableTest, DeviceInformationTellsFilesFromDevices) {
+    uint16_t information = 0xFFFF;
+    ASSERT_TRUE(get_device_information(open_or_fail(directory.write("f", "")), &information));
+    EXPECT_EQ(information, 0);
+    ASSERT_TRUE(get_device_information(open_or_fail("/dev/zero"), &information));
+    EXPECT_EQ(information, DeviceIsCharacterDevice);
+    EXPECT_FALSE(get_device_information(HandleCount - 1, &information));
+}
+
+} // namespace
