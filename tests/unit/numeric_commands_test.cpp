@@ -15,7 +15,7 @@ TEST_F(ProgramTest, PositionCursorNormalisesItsTexts) {
         {"x", "", "\x1b[0;0H"},
         {"+007", "12abc", "\x1b[7;12H"},
         {"4294967296", "-0", "\x1b[0;0H"},
-        {"12345", "1234", "\x1b[12345;1234H"}, // nine characters: the buffer is full
+        {"12345", "1234", "\x1b[12345;1234H"},
         {"-1234", "1234", "\x1b[-1234;1234H"},
     };
     for (const auto &c : cases) {
@@ -26,25 +26,22 @@ TEST_F(ProgramTest, PositionCursorNormalisesItsTexts) {
     }
 }
 
-// Ten characters or more do not fit after ESC "[" with ";", "H" and the NUL.
-TEST_F(ProgramTest, PositionCursorPrintsNothingThatWouldNotFit) {
+// The longest numbers there are, both at once, are sent whole.
+TEST_F(ProgramTest, PositionCursorSendsEveryPositionWhole) {
     struct {
         const char *row, *column;
+        const char *printed;
     } const cases[] = {
-        {"12345", "12345"},
-        {"-12345", "1234"},
-        {"1", "1000000000"},
-        {"-2147483648", "-2147483648"},
+        {"12345", "12345", "\x1b[12345;12345H"},
+        {"1", "1000000000", "\x1b[1;1000000000H"},
+        {"-2147483648", "-2147483648", "\x1b[-2147483648;-2147483648H"},
     };
     for (const auto &c : cases) {
         fake::reset();
         select_dos_output();
         position_cursor(c.row, c.column);
-        EXPECT_EQ(fake::output("con"), "") << '"' << c.row << "\", \"" << c.column << '"';
+        EXPECT_EQ(fake::output("con"), c.printed) << '"' << c.row << "\", \"" << c.column << '"';
     }
-    // The buffer is still whole for a sequence that fits.
-    position_cursor("25", "1");
-    EXPECT_EQ(fake::output("con"), "\x1b[25;1H");
 }
 
 TEST_F(ProgramTest, PositionCursorInBiosMode) {
