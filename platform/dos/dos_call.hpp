@@ -1,0 +1,22 @@
+// The MS-DOS function interrupt, for the calls whose only answer is the
+// carry flag, and the helpers every service uses.
+#pragma once
+
+#include <stdint.h>
+
+inline uint16_t function_code(uint8_t function, uint8_t al = 0) {
+    return static_cast<uint16_t>(function << 8 | al);
+}
+
+// The offset of an object of the program; its segment is DS, which holds the
+// program segment prefix throughout (as do CS, ES and SS).
+inline uint16_t offset_of(const volatile void *object) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(object));
+}
+
+// True when DOS reports success (carry clear).
+inline bool call_dos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    bool ok;
+    asm volatile("int $0x21" : "=@ccnc"(ok), "+a"(ax) : "b"(bx), "c"(cx), "d"(dx) : "memory");
+    return ok;
+}

@@ -1,0 +1,31 @@
+// The program segment prefix, the program's memory block and its end.
+#include "platform/dos/dos_call.hpp"
+#include "platform/platform.hpp"
+
+// Set by the linker script: the end of the image (.bss included), as an
+// offset from the start of the program segment prefix.
+extern "C" char image_end[];
+
+namespace {
+
+enum : uint16_t { CommandTailOffset = 0x80, ParagraphBytes = 16 };
+
+} // namespace
+
+CommandTail *command_tail() {
+    return reinterpret_cast<CommandTail *>(CommandTailOffset);
+}
+
+uint16_t program_paragraphs() {
+    return static_cast<uint16_t>((offset_of(image_end) + ParagraphBytes - 1) / ParagraphBytes);
+}
+
+// ES holds the program segment prefix, the segment of the program's block.
+bool resize_memory_block(uint16_t paragraphs) {
+    return call_dos(function_code(0x4A), paragraphs);
+}
+
+void terminate(uint8_t return_code) {
+    asm volatile("int $0x21" : : "a"(function_code(0x4C, return_code)));
+    __builtin_unreachable();
+}
