@@ -17,18 +17,19 @@ bool is_quote(char c) {
 
 } // namespace
 
-const char *ArgumentTable[ArgumentCount] = {
-    EmptyText, EmptyText, EmptyText, EmptyText, EmptyText, EmptyText, EmptyText,
-    EmptyText, EmptyText, EmptyText, EmptyText, EmptyText, EmptyText, EmptyText,
-    EmptyText, EmptyText, EmptyText, EmptyText, EmptyText, EmptyText,
-};
+const char *ArgumentTable[ArgumentCount];
 
 bool is_separator(char c) {
     return c == ' ' || c == ',' || c == ';' || c == '\t';
 }
 
-// Tokens past the last entry are left in the tail untouched.
+// Every entry starts at the shared empty text; tokens past the last entry are
+// left in the tail untouched. (Filling the table here rather than at load
+// keeps twenty pointers out of the program file.)
 void tokenize_command_tail() {
+    for (const char *&entry : ArgumentTable) {
+        entry = EmptyText;
+    }
     CommandTail *tail = command_tail();
     uint8_t length = tail->length < TailTextLimit ? tail->length : TailTextLimit;
     tail->text[length] = 0;

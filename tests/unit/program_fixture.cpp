@@ -5,15 +5,14 @@
 #include "pager/pager.hpp"
 #include "runtime/runtime.hpp"
 
-// ArgumentTable is constant-initialised, so this reads its load-time value.
-const char *const SharedEmptyText = ArgumentTable[0];
+const char *SharedEmptyText;
 
 void ProgramTest::SetUp() {
     close_line_file();
     fake::reset();
-    for (const char *&entry : ArgumentTable) {
-        entry = SharedEmptyText;
-    }
+    // An empty tail leaves every entry at the shared empty text.
+    tokenize_command_tail();
+    SharedEmptyText = ArgumentTable[0];
     OutputMode = BiosOutput;
     SavedOutputMode = 0;
     TextAttribute = 7;

@@ -13,8 +13,8 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override;
 };
 
-// The text every ArgumentTable entry points at before the tail is split.
-extern const char *const SharedEmptyText;
+// The text that every ArgumentTable entry without a token points at.
+extern const char *SharedEmptyText;
 
 // Bytes spelled out, NULs included: bytes("a\0b") is three bytes.
 template <size_t N> std::string bytes(const char (&text)[N]) {
