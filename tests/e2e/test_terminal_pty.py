@@ -188,6 +188,14 @@ class TerminalTestCase(unittest.TestCase):
     def assert_restored(self, terminal):
         self.assertEqual(terminal.settings(), terminal.before, "terminal settings after the run")
 
+    def page_to_end(self, terminal):
+        """One key at each key wait; then the run must end with code 0, the terminal restored."""
+        for screen in range(1, self.screens + 1):
+            terminal.wait_for_key_wait(screen)
+            terminal.press(KEY)
+        self.assertEqual(terminal.wait_for_end(), 0)
+        self.assert_restored(terminal)
+
 
 class KeyTest(TerminalTestCase):
     def test_one_key_without_enter_goes_on_and_is_not_echoed(self):
@@ -219,11 +227,7 @@ class KeyTest(TerminalTestCase):
         self.assertIsNone(terminal.status)
         self.assertEqual(terminal.output, shown, "the screen is left alone")
         self.assertTrue(in_key_mode(terminal.settings()))
-        for screen in range(1, self.screens + 1):
-            terminal.wait_for_key_wait(screen)
-            terminal.press(KEY)
-        self.assertEqual(terminal.wait_for_end(), 0)
-        self.assert_restored(terminal)
+        self.page_to_end(terminal)
 
 
 class SuspendTest(TerminalTestCase):
@@ -235,11 +239,7 @@ class SuspendTest(TerminalTestCase):
         self.assertEqual(terminal.settings(), terminal.before, "terminal settings while stopped")
         os.write(terminal.command_out, b"c")
         terminal.wait_for_key_wait(1)
-        for screen in range(1, self.screens + 1):
-            terminal.wait_for_key_wait(screen)
-            terminal.press(KEY)
-        self.assertEqual(terminal.wait_for_end(), 0)
-        self.assert_restored(terminal)
+        self.page_to_end(terminal)
 
     def test_ctrl_z_without_job_control_leaves_the_wait_going_on(self):
         terminal = self.start()  # an orphaned process group: the stop does not happen
@@ -247,11 +247,7 @@ class SuspendTest(TerminalTestCase):
         terminal.press(b"\x1a")
         terminal.pump(0.2)
         terminal.wait_for_key_wait(1)
-        for screen in range(1, self.screens + 1):
-            terminal.wait_for_key_wait(screen)
-            terminal.press(KEY)
-        self.assertEqual(terminal.wait_for_end(), 0)
-        self.assert_restored(terminal)
+        self.page_to_end(terminal)
 
 
 class EndingSignalTest(TerminalTestCase):

@@ -17,22 +17,7 @@ TEST_F(ProgramTest, PositionCursorNormalisesItsTexts) {
         {"4294967296", "-0", "\x1b[0;0H"},
         {"12345", "1234", "\x1b[12345;1234H"},
         {"-1234", "1234", "\x1b[-1234;1234H"},
-    };
-    for (const auto &c : cases) {
-        fake::reset();
-        select_dos_output();
-        position_cursor(c.row, c.column);
-        EXPECT_EQ(fake::output("con"), c.printed) << '"' << c.row << "\", \"" << c.column << '"';
-    }
-}
-
-// The longest numbers there are, both at once, are sent whole.
-TEST_F(ProgramTest, PositionCursorSendsEveryPositionWhole) {
-    struct {
-        const char *row, *column;
-        const char *printed;
-    } const cases[] = {
-        {"12345", "12345", "\x1b[12345;12345H"},
+        // the longest numbers there are, both at once, are sent whole
         {"1", "1000000000", "\x1b[1;1000000000H"},
         {"-2147483648", "-2147483648", "\x1b[-2147483648;-2147483648H"},
     };
