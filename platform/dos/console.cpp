@@ -9,15 +9,14 @@ namespace {
 
 enum : uint16_t { ConsoleDevice = DeviceIsCharacterDevice | DeviceIsConsoleOutput };
 
-// IOCTL 4400h on handle 1: a character device with the console-output bit.
+// A character device with the console-output bit. The query is the one
+// get_device_information makes, inlined: the pager never calls that one, so
+// the link leaves it out.
 uint8_t kind_of_standard_output() {
-    bool ok;
     uint16_t information;
-    asm volatile("int $0x21"
-                 : "=@ccnc"(ok), "=d"(information)
-                 : "a"(function_code(0x44, 0)), "b"(StandardOutput)
-                 : "memory");
-    return ok && (information & ConsoleDevice) == ConsoleDevice ? OutputConsole : OutputOther;
+    bool console = query_device_information(StandardOutput, &information) &&
+                   (information & ConsoleDevice) == ConsoleDevice;
+    return console ? OutputConsole : OutputOther;
 }
 
 } // namespace

@@ -20,3 +20,17 @@ inline bool call_dos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx 
     asm volatile("int $0x21" : "=@ccnc"(ok), "+a"(ax) : "b"(bx), "c"(cx), "d"(dx) : "memory");
     return ok;
 }
+
+// IOCTL 4400h: the device information word of a handle.
+inline bool query_device_information(uint16_t handle, uint16_t *information) {
+    bool ok;
+    uint16_t dx;
+    asm volatile("int $0x21"
+                 : "=@ccnc"(ok), "=d"(dx)
+                 : "a"(function_code(0x44, 0)), "b"(handle)
+                 : "memory");
+    if (ok) {
+        *information = dx;
+    }
+    return ok;
+}

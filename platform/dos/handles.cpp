@@ -53,14 +53,5 @@ bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferre
 }
 
 bool get_device_information(Handle handle, uint16_t *information) {
-    bool ok;
-    uint16_t dx;
-    asm volatile("int $0x21"
-                 : "=@ccnc"(ok), "=d"(dx)
-                 : "a"(function_code(0x44, 0)), "b"(handle)
-                 : "memory");
-    if (ok) {
-        *information = dx;
-    }
-    return ok;
+    return query_device_information(handle, information);
 }
