@@ -113,6 +113,12 @@ class Session:
     def read(self, name):
         return (self.drive / name).read_bytes()
 
+    def copy_programs(self, *programs):
+        """LEAF.COM, and the named test programs beside it."""
+        self.copy_in(LEAF_COM, "LEAF.COM")
+        for program in programs:
+            self.copy_in(PROGRAMS / program)
+
     def text(self, name):
         """A text file written by the batch, without its line end and blanks."""
         path = self.drive / name

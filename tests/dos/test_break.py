@@ -24,9 +24,7 @@ class BreakTest(unittest.TestCase):
     def setUpClass(cls):
         dosbox.require_dosbox()
         cls.session = session = dosbox.Session()
-        session.copy_in(dosbox.LEAF_COM, "LEAF.COM")
-        for program in ("BRKSTATE.COM", "INT23.COM"):
-            session.copy_in(dosbox.PROGRAMS / program)
+        session.copy_programs("BRKSTATE.COM", "INT23.COM")
         session.write("KEYS.KEY", b"kkkk")
         session.write("THREE.TXT", b"first\nsecond\nthird\n")
         session.run([

@@ -55,9 +55,7 @@ class ConsoleScreenTest(unittest.TestCase):
     def setUpClass(cls):
         dosbox.require_dosbox()
         cls.session = session = dosbox.Session()
-        session.copy_in(dosbox.LEAF_COM, "LEAF.COM")
-        session.copy_in(dosbox.PROGRAMS / "SNAPSHOT.COM")
-        session.copy_in(dosbox.PROGRAMS / "HANDLES.COM")
+        session.copy_programs("SNAPSHOT.COM", "HANDLES.COM")
         session.write("KEYS.KEY", KEYS)
         session.write("THREE.TXT", b"first\nsecond\nthird\n")
         session.write("SEQ.TXT", SEQUENCE_FILE)

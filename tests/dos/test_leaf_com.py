@@ -89,7 +89,7 @@ class LeafComTest(unittest.TestCase):
         cls.session = dosbox.Session()
         write_files(cls.session.drive)
         cls.expected = {name: posix_output(cls.session.drive, argument) for name, argument in CASES}
-        cls.session.copy_in(dosbox.LEAF_COM, "LEAF.COM")
+        cls.session.copy_programs()
         lines = []
         for number, (name, argument) in enumerate(CASES):
             command = f"LEAF.COM {argument} < KEYS.KEY > OUT{number:02}.BIN"
