@@ -15,14 +15,11 @@ import termios
 import time
 import unittest
 
+from leaf_process import leaf_binary
+
 TIMEOUT_SECONDS = 5
 PROMPT = b"Press any key to continue . . . "
 KEY = b"@"  # a byte that neither the file nor the screen control holds
-
-
-def leaf_binary():
-    source = os.environ.get("LEAF_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
-    return os.environ.get("LEAF", os.path.join(source, "build", "leaf"))
 
 
 def in_key_mode(settings):
