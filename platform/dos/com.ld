@@ -26,6 +26,7 @@ SECTIONS
         *(COMMON)
         image_end = .;
     }
+    image_paragraphs = (image_end + 15) / 16;
     stack_top = ALIGN(image_end, 16) + StackParagraphs * 16;
 
     /* What the linker provides for dynamic linking, which a .COM never needs. */

@@ -9,31 +9,30 @@ namespace {
 
 enum : uint16_t { ConsoleDevice = DeviceIsCharacterDevice | DeviceIsConsoleOutput };
 
-// A character device with the console-output bit. The query is the one
-// get_device_information makes, inlined: the pager never calls that one, so
-// the link leaves it out.
-uint8_t kind_of_standard_output() {
-    uint16_t information;
-    bool console = query_device_information(StandardOutput, &information) &&
-                   (information & ConsoleDevice) == ConsoleDevice;
-    return console ? OutputConsole : OutputOther;
+// A character device with the console-output bit; a failed query leaves
+// information 0, not the console. The query is the one get_device_information
+// makes, inlined: the pager never calls that one, so the link leaves it out.
+// Out of line, the byte path of display_output stays short.
+__attribute__((noinline)) uint8_t kind_of_standard_output() {
+    uint16_t information = 0;
+    query_device_information(StandardOutput, &information);
+    return (information & ConsoleDevice) == ConsoleDevice ? OutputConsole : OutputOther;
 }
 
 } // namespace
 
-bool standard_output_is_console() {
-    if (StandardOutputKind == OutputUnknown) {
-        StandardOutputKind = kind_of_standard_output();
-    }
-    return StandardOutputKind == OutputConsole;
-}
-
-void pass_to_console(char byte) {
+// Called from several places in the filter: one copy of the call is shorter.
+__attribute__((noinline)) void pass_to_console(char byte) {
     asm volatile("int $0x21" : : "a"(function_code(0x02)), "d"(byte) : "memory");
 }
 
+// The console filter applies when handle 1 is the console; anything else gets
+// every byte unchanged.
 void display_output(char byte) {
-    if (standard_output_is_console()) {
+    if (StandardOutputKind == OutputUnknown) {
+        StandardOutputKind = kind_of_standard_output();
+    }
+    if (StandardOutputKind == OutputConsole) {
         filter_console_byte(byte);
     } else {
         pass_to_console(byte);

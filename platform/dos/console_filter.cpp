@@ -1,83 +1,133 @@
+// The DOS console filter: a state machine over the bytes written to the
+// console. A sequence is held from its ESC to its final byte, then passed
+// whole or dropped whole; text passes at once.
 #include "platform/dos/console_filter.hpp"
 
 namespace {
 
-enum : char { Esc = 27, SequenceOpener = '[' };
+enum : char { Esc = 27 };
 
-// The sequence being held back, from its ESC. length counts every byte of
-// it, also those beyond the buffer; quote is the quote character of a string
-// being read, 0 outside strings.
-struct HeldSequence {
-    char bytes[HeldSequenceLimit];
-    uint16_t length;
-    char quote;
+// Where the filter stands. In a string of a sequence the state is the
+// string's quote character, which is above these.
+enum : char { InText, AfterEsc, InSequence };
+
+// What the parameter bytes so far still let a sequence pass with: digits and
+// ";" (ParameterFinals), "=" or "?" and digits ("h" or "l"), or neither (0).
+enum : uint8_t { WithParameters = 1, WithMode = 2 };
+
+enum : uint8_t { PassedSequenceLimit = 2 + PassedParameterLimit };
+
+struct ConsoleFilter {
+    char state;
+    uint8_t form;
+    uint8_t length; // bytes held, from the ESC
+    uint8_t semicolons;
+    char held[SequenceLimit];
 };
-HeldSequence Held;
 
-bool is_quote(char byte) {
-    return byte == '"' || byte == '\'';
-}
+ConsoleFilter Filter;
 
-// Parameter and intermediate bytes: digits, ";", "=", "?", blanks, quotes.
-bool continues_sequence(char byte) {
-    return byte >= 0x20 && byte <= 0x3F;
-}
-
-bool is_dropped_final(char byte) {
-    return byte == 'p' || byte == 'n';
-}
-
-void hold(char byte) {
-    if (Held.length < HeldSequenceLimit) {
-        Held.bytes[Held.length] = byte;
+// The final bytes of a set from 40h or from 60h, as bits by their low five bits.
+constexpr uint32_t final_bits(const char *finals, char from) {
+    uint32_t bits = 0;
+    for (; *finals != 0; ++finals) {
+        if ((*finals & ~31) == from) {
+            bits |= 1u << (*finals & 31);
+        }
     }
-    ++Held.length;
+    return bits;
 }
 
-void release() {
-    for (uint16_t i = 0; i < Held.length; ++i) {
-        pass_to_console(Held.bytes[i]);
+constexpr char ParameterFinalSet[] = "HfABCDsuJKm";
+constexpr uint32_t ParameterFinals[2] = {final_bits(ParameterFinalSet, 0x40),
+                                         final_bits(ParameterFinalSet, 0x60)};
+
+bool is_digit(char byte) {
+    return static_cast<uint8_t>(byte - '0') <= 9;
+}
+
+// Controls and bytes from 7Fh up: never part of a sequence outside its strings.
+bool is_text_only(char byte) {
+    return static_cast<uint8_t>(byte - 0x20) >= 0x5F;
+}
+
+uint8_t form_of_final(char final) {
+    if ((ParameterFinals[final >> 5 & 1] >> (final & 31) & 1) != 0) {
+        return WithParameters;
     }
-    reset_console_filter();
+    return (final | 4) == 'l' ? WithMode : 0; // "h" or "l"
+}
+
+// "?" passes only as "?7"; the parameter bytes of every other form were
+// checked as they came.
+void end_sequence(char final) {
+    Filter.state = InText;
+    uint8_t length = Filter.length;
+    uint8_t passes = Filter.form & form_of_final(final);
+    if (passes == 0 || length > PassedSequenceLimit || Filter.semicolons >= PassedParameterCount) {
+        return;
+    }
+    if (passes == WithMode && Filter.held[2] == '?' && (length != 4 || Filter.held[3] != '7')) {
+        return;
+    }
+    Filter.held[length] = final;
+    for (uint8_t i = 0; i <= length; ++i) {
+        pass_to_console(Filter.held[i]);
+    }
+}
+
+// The sequence is dropped; the byte shows as text.
+void give_up(char byte) {
+    Filter.state = InText;
+    pass_to_console(byte);
 }
 
 } // namespace
 
 void reset_console_filter() {
-    Held.length = 0;
-    Held.quote = 0;
+    Filter.state = InText;
 }
 
 void filter_console_byte(char byte) {
-    if (Held.length == 0 && byte != Esc) {
+    char state = Filter.state;
+    if (byte == Esc) {
+        state = AfterEsc;
+        Filter.form = WithParameters;
+        Filter.length = 0;
+        Filter.semicolons = 0;
+    } else if (state == InText) {
         pass_to_console(byte);
         return;
-    }
-    if (Held.quote != 0) {
-        if (byte == Held.quote) {
-            Held.quote = 0;
+    } else if (state > InSequence) {
+        if (byte == state) {
+            state = InSequence;
         }
-        hold(byte);
+    } else if (is_text_only(byte)) {
+        give_up(byte);
         return;
-    }
-    bool after_esc = Held.length == 1;
-    if (Held.length == 0 || (after_esc ? byte == SequenceOpener : continues_sequence(byte))) {
-        if (!after_esc && is_quote(byte)) {
-            Held.quote = byte;
+    } else if (state == AfterEsc) {
+        if (byte != '[') {
+            Filter.state = InText;
+            return;
         }
-        hold(byte);
+        state = InSequence;
+    } else if (byte >= 0x40) {
+        end_sequence(byte);
+        return;
+    } else if (byte == ';') {
+        Filter.form &= WithParameters;
+        ++Filter.semicolons;
+    } else if (!is_digit(byte)) {
+        // "=" and "?" only as the first parameter byte; a quote opens a string.
+        Filter.form = Filter.length == 2 && (byte | 2) == '?' ? WithMode : 0;
+        if (byte == '"' || byte == '\'') {
+            state = byte;
+        }
+    }
+    if (Filter.length == SequenceLimit) {
+        give_up(byte);
         return;
     }
-    if (after_esc || byte == Esc) {
-        // No sequence after all, or a new one: what was held goes out as it stands.
-        release();
-        filter_console_byte(byte);
-        return;
-    }
-    hold(byte);
-    if (is_dropped_final(byte) || Held.length > HeldSequenceLimit) {
-        reset_console_filter();
-    } else {
-        release();
-    }
+    Filter.state = state;
+    Filter.held[Filter.length++] = byte;
 }

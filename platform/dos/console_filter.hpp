@@ -1,21 +1,39 @@
 // What the DOS console device receives of the bytes written to it.
 //
-// A console driver carries out two kinds of sequence that no text should be
-// able to send: key reassignment (ESC "[" ... "p", which may hold quoted
-// strings) and the device status report (ESC "[" ... "n", ESC "[6n" being the
-// cursor report), whose answer lands in the keyboard buffer as key presses.
-// The filter holds back a sequence until its final byte, drops those two
-// kinds whole and hands every other byte on unchanged and in order.
+// The console carries out ESC "[" sequences, among them two that no text may
+// send: key reassignment (ESC "[" ... "p", which may hold quoted strings) and
+// the device status report (ESC "[" ... "n", ESC "[6n" being the cursor
+// report), whose answer lands in the keyboard buffer as key presses. So the
+// filter is an allowlist: a sequence passes only when it is complete and one
+// that only changes what the screen shows, with digits and ";" as parameters
+// for cursor H f A B C D s u, erase J K and colour m, and the modes
+// ESC "[=" digits "h" or "l" and ESC "[?7h" or "l". Every other sequence is
+// dropped whole. Text passes unchanged and in order.
+//
+// Every ESC begins a sequence afresh: what was held of the one before is
+// dropped, never released. ESC followed by a byte from 20h to 7Eh other than
+// "[" is dropped with that byte, as the console takes the two; before a
+// control or a byte from 7Fh up the ESC alone is dropped, so that no line end
+// or character goes with it. Such a byte inside a sequence, outside its
+// quoted strings, drops the sequence and shows as text. A string holds any
+// byte but ESC up to its closing quote.
 #pragma once
 
 #include <stdint.h>
 
-enum : uint8_t { HeldSequenceLimit = 128 };
+enum : uint8_t {
+    // The most bytes a sequence may hold before its final byte, from its ESC,
+    // strings included. The byte that would be one more drops the sequence
+    // and shows as text, as does what follows.
+    SequenceLimit = 128,
+    // The most parameter bytes (between "[" and the final byte) and the most
+    // parameters of a sequence that passes: the console keeps no more.
+    PassedParameterLimit = 16,
+    PassedParameterCount = 10,
+};
 
 // Feeds one byte bound for the console; what the console must now get goes to
-// pass_to_console, byte by byte. A sequence that outgrows HeldSequenceLimit
-// bytes is dropped whole: before its end it cannot be told apart from a key
-// reassignment.
+// pass_to_console, byte by byte.
 void filter_console_byte(char byte);
 
 // Provided by the user of the filter: the DOS layer writes the byte to handle 1.

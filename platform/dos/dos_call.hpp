@@ -14,8 +14,27 @@ inline uint16_t offset_of(const volatile void *object) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(object));
 }
 
-// True when DOS reports success (carry clear).
-inline bool call_dos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+// True when DOS reports success (carry clear). Each form loads the registers
+// it names and no others, which the functions called with it do not read.
+inline bool call_dos(uint16_t ax) {
+    bool ok;
+    asm volatile("int $0x21" : "=@ccnc"(ok), "+a"(ax) : : "memory");
+    return ok;
+}
+
+inline bool call_dos(uint16_t ax, uint16_t bx) {
+    bool ok;
+    asm volatile("int $0x21" : "=@ccnc"(ok), "+a"(ax) : "b"(bx) : "memory");
+    return ok;
+}
+
+inline bool call_dos(uint16_t ax, uint16_t bx, uint16_t cx) {
+    bool ok;
+    asm volatile("int $0x21" : "=@ccnc"(ok), "+a"(ax) : "b"(bx), "c"(cx) : "memory");
+    return ok;
+}
+
+inline bool call_dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
     bool ok;
     asm volatile("int $0x21" : "=@ccnc"(ok), "+a"(ax) : "b"(bx), "c"(cx), "d"(dx) : "memory");
     return ok;

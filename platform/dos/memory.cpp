@@ -2,13 +2,14 @@
 #include "platform/dos/dos_call.hpp"
 #include "platform/platform.hpp"
 
-// Set by the linker script: the end of the image (.bss included), as an
-// offset from the start of the program segment prefix.
-extern "C" char image_end[];
+// Set by the linker script: the paragraphs from the start of the program
+// segment prefix to the end of the image (.bss included), as the value of
+// the symbol.
+extern "C" char image_paragraphs[];
 
 namespace {
 
-enum : uint16_t { CommandTailOffset = 0x80, ParagraphBytes = 16 };
+enum : uint16_t { CommandTailOffset = 0x80 };
 
 } // namespace
 
@@ -17,7 +18,7 @@ CommandTail *command_tail() {
 }
 
 uint16_t program_paragraphs() {
-    return static_cast<uint16_t>((offset_of(image_end) + ParagraphBytes - 1) / ParagraphBytes);
+    return offset_of(image_paragraphs);
 }
 
 // ES holds the program segment prefix, the segment of the program's block.

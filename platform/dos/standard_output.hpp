@@ -7,8 +7,6 @@
 enum : uint8_t { OutputUnknown, OutputConsole, OutputOther };
 extern uint8_t StandardOutputKind; // OutputUnknown at load
 
-bool standard_output_is_console();
-
 // Called by every service that may have changed what handle refers to.
 inline void handle_changed(Handle handle) {
     if (handle == StandardOutput) {
