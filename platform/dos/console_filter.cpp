@@ -59,7 +59,8 @@ uint8_t form_of_final(char final) {
 }
 
 // "?" passes only as "?7"; the parameter bytes of every other form were
-// checked as they came.
+// checked as they came. A mode form has a first parameter byte, so held[2]
+// is this sequence's.
 void end_sequence(char final) {
     Filter.state = InText;
     uint8_t length = Filter.length;

@@ -27,7 +27,8 @@ enum : uint8_t {
     // and shows as text, as does what follows.
     SequenceLimit = 128,
     // The most parameter bytes (between "[" and the final byte) and the most
-    // parameters of a sequence that passes: the console keeps no more.
+    // parameters of a sequence that passes. A console keeps a fixed number of
+    // parameters (DOSBox ten, and it stores further ones past its table).
     PassedParameterLimit = 16,
     PassedParameterCount = 10,
 };
