@@ -32,6 +32,8 @@ class DistributionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         dosbox.require_dosbox()
+        if not os.path.exists(LEAF_ZIP) and os.environ.get("CI"):
+            raise AssertionError("CI must build LEAF.ZIP (zip installed)")
         if not os.path.exists(LEAF_ZIP):
             raise unittest.SkipTest("LEAF.ZIP not built (zip missing)")
         cls.session = session = dosbox.Session()
