@@ -1,0 +1,84 @@
+"""LEAF.ZIP as a DOS user gets it: unzipped into a folder, LEAF LEAF.TXT
+shows the documentation screen by screen, each line of the file on its own
+row, its backslash escapes shown as the text says they show. The screens are
+saved by SNAPSHOT.COM at each key wait."""
+
+import os
+import re
+import sys
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(__file__))
+import dosbox  # noqa: E402
+
+LEAF_ZIP = os.path.join(os.path.dirname(dosbox.LEAF_COM), "LEAF.ZIP")
+KEYS = b"kkkkkkkk"
+ROWS_PER_SCREEN = 24
+SCREENS_SAVED = 3  # as many as SNAPSHOT.COM keeps
+BOLD_RED = 0x0C
+
+# The escapes of the text, read from left to right as LEAF reads them: two
+# backslashes and a number show as that byte, a backslash, # and a colour
+# sequence show nothing.
+ESCAPE = re.compile(rb"\\\\([0-9]+)|\\#\[[0-9;]*m")
+
+
+def shown(line):
+    return ESCAPE.sub(lambda m: bytes([int(m.group(1)) % 256]) if m.group(1) else b"", line)
+
+
+class DistributionTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        dosbox.require_dosbox()
+        if not os.path.exists(LEAF_ZIP) and os.environ.get("CI"):
+            raise AssertionError("CI must build LEAF.ZIP (zip installed)")
+        if not os.path.exists(LEAF_ZIP):
+            raise unittest.SkipTest("LEAF.ZIP not built (zip missing)")
+        cls.session = session = dosbox.Session()
+        with zipfile.ZipFile(LEAF_ZIP) as archive:
+            archive.extractall(session.drive)
+        session.copy_in(dosbox.PROGRAMS / "SNAPSHOT.COM")
+        session.write("KEYS.KEY", KEYS)
+        session.run(["SNAPSHOT TXT.SCR LEAF.COM LEAF.TXT < KEYS.KEY"])
+        cls.lines = session.read("LEAF.TXT").split(b"\r\n")[:-1]
+        cls.screens, cls.return_code = dosbox.read_screens(session.read("TXT.SCR"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def expected_rows(self, screen):
+        start = screen * ROWS_PER_SCREEN
+        return [line.decode("latin-1").rstrip()
+                for line in self.lines[start:start + ROWS_PER_SCREEN]]
+
+    def test_first_screen_shows_the_first_24_lines(self):
+        self.assertEqual(self.return_code, 0)
+        first = self.screens[0]
+        self.assertEqual(first.rows()[:24], self.expected_rows(0))
+        self.assertEqual(first.text(24, 0, 32), "Press any key to continue . . . ")
+
+    def test_every_line_keeps_its_row(self):
+        screens = -(-len(self.lines) // ROWS_PER_SCREEN)
+        self.assertEqual(len(self.screens), min(screens, SCREENS_SAVED))
+        for number, screen in enumerate(self.screens):
+            start = number * ROWS_PER_SCREEN
+            expected = [shown(line).decode("latin-1").rstrip()
+                        for line in self.lines[start:start + ROWS_PER_SCREEN]]
+            with self.subTest(screen=number + 1):
+                self.assertEqual(screen.rows()[:ROWS_PER_SCREEN], expected)
+
+    def test_colour_example_shows_in_colour(self):
+        for screen in self.screens:
+            for row, text in enumerate(screen.rows()):
+                if "Plain, \\#[1;31mred" in text:
+                    column = text.rindex("red")
+                    self.assertEqual(screen.attributes(row, column, 3), [BOLD_RED] * 3)
+                    return
+        self.fail("no row shows the colour example")
+
+
+if __name__ == "__main__":
+    dosbox.main()

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: CPack makes it from the build, it must
+# hold the program, the manual page and the DOS files, and once installed with
+# dpkg into this machine, leaf must run from PATH and man must find its page.
+# The package is removed again at the end, unless it was installed before.
+# Needs root, as CI has.
+#   tests/package/check_deb.sh [build directory, default: build]
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+
+fail() {
+    echo "package: $*" >&2
+    exit 1
+}
+
+rm -f "$build"/leaf_*.deb
+(cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; fail "cpack failed"; }
+packages=("$build"/leaf_*_*.deb)
+((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || fail "cpack made no single leaf_VERSION_ARCH.deb"
+deb=${packages[0]}
+
+contents=$(dpkg-deb --contents "$deb")
+for path in usr/bin/leaf usr/share/man/man1/leaf.1 usr/share/leaf/dos/LEAF.COM \
+    usr/share/leaf/dos/LEAF.TXT; do
+    grep -q " \./$path\$" <<<"$contents" || fail "$deb holds no /$path"
+done
+# Every shared library the program links must come from a package in Depends.
+depends=$(dpkg-deb --field "$deb" Depends)
+while read -r library path; do
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null) ||
+        fail "no package holds $path"
+    owner=${owner%%:*}
+    [[ ", $depends" == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
+        fail "Depends '$depends' lacks $owner, which holds $library"
+done < <(ldd "$build/leaf" | sed -n 's/^\t*\([^ ]*\) => \(\/[^ ]*\).*/\1 \2/p')
+
+installed_before=false
+dpkg-query -W -f='${Status}' leaf 2>/dev/null | grep -q 'install ok installed' && installed_before=true
+scratch=$(mktemp -d)
+clean_up() {
+    rm -rf "$scratch"
+    $installed_before || dpkg --purge leaf >/dev/null
+}
+trap clean_up EXIT
+dpkg -i "$deb" >/dev/null
+
+[[ $(command -v leaf) == /usr/bin/leaf ]] || fail "leaf on PATH is '$(command -v leaf)', not /usr/bin/leaf"
+(cd "$scratch" && leaf /nonexistent </dev/null >not-found.out) || fail "leaf /nonexistent ended with $?"
+grep -q "File not found" "$scratch/not-found.out" || fail "leaf /nonexistent showed no not-found screen"
+leaf /usr/share/leaf/dos/LEAF.TXT </dev/null >"$scratch/dos-text.out"
+grep -q "LEAF $(dpkg-deb --field "$deb" Version)" "$scratch/dos-text.out" ||
+    fail "leaf did not page /usr/share/leaf/dos/LEAF.TXT"
+
+[[ $(man -w leaf) == /usr/share/man/man1/leaf.1* ]] ||
+    fail "man -w leaf gives '$(man -w leaf 2>&1)' (does dpkg exclude /usr/share/man here?)"
+MANWIDTH=80 man leaf >"$scratch/manual.out" 2>&1 || fail "man leaf failed: $(cat "$scratch/manual.out")"
+grep -q "show a text file one screen at a time" "$scratch/manual.out" || fail "man leaf shows another page"
+
+echo "package: ${deb##*/} (Depends: $depends) installs; leaf runs from PATH; man leaf finds its page"
