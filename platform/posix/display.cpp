@@ -1,13 +1,14 @@
-// Display output (02h): bytes for whatever handle 1 refers to, buffered. On a
-// terminal the layer is the DOS console, so every byte passes the console
-// filter; files and pipes get the bytes unchanged.
+// Display output (02h): bytes for whatever handle 1 refers to. Files and
+// pipes get them unchanged, buffered; a terminal is the DOS console, whose
+// screen the terminal view draws.
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/posix/console_filter.hpp"
+#include "platform/posix/console.hpp"
 #include "platform/posix/layer.hpp"
+#include "platform/posix/terminal_view.hpp"
 
 namespace {
 
@@ -17,9 +18,6 @@ char Pending[OutputBufferSize];
 size_t PendingSize = 0;
 int PendingFd = -1;
 
-// The terminal that the console filter last fed, for its pending bytes at the end.
-int ConsoleFd = -1;
-
 void append(int fd, const char *bytes, size_t size) {
     if (fd != PendingFd || size > sizeof Pending - PendingSize) {
         flush_display_output();
@@ -28,6 +26,12 @@ void append(int fd, const char *bytes, size_t size) {
     for (size_t i = 0; i < size; ++i) {
         Pending[PendingSize++] = bytes[i];
     }
+}
+
+void write_pending() {
+    size_t size = PendingSize;
+    PendingSize = 0;
+    write_all(PendingFd, Pending, size);
 }
 
 } // namespace
@@ -50,9 +54,11 @@ void write_all(int fd, const char *data, size_t size) {
 }
 
 void flush_display_output() {
-    size_t size = PendingSize;
-    PendingSize = 0;
-    write_all(PendingFd, Pending, size);
+    write_pending();
+    if (have_view_terminal()) {
+        console_flush();
+        draw_screen();
+    }
 }
 
 void display_output(char byte) {
@@ -61,19 +67,14 @@ void display_output(char byte) {
     if (target.discard) {
         return;
     }
-    if (!target.terminal) {
-        append(target.fd, &byte, 1);
+    if (target.terminal) {
+        set_view_terminal(target.fd);
+        console_write(&byte, 1);
         return;
     }
-    char filtered[ConsoleFilterMaxOutput];
-    append(target.fd, filtered, filter_console_byte(static_cast<unsigned char>(byte), filtered));
-    ConsoleFd = target.fd;
+    append(target.fd, &byte, 1);
 }
 
 void finish_console_output() {
     flush_display_output();
-    if (ConsoleFd >= 0) {
-        char rest[ConsoleFilterMaxOutput];
-        write_all(ConsoleFd, rest, flush_console_filter(rest));
-    }
 }
