@@ -40,7 +40,8 @@ bool is_utf8(const unsigned char *bytes, size_t size) {
 }
 
 void put(uint32_t character) {
-    put_character(character, ConsoleAttribute, ConsoleLineWrap);
+    uint8_t attribute = ConsoleColoured ? ConsoleAttribute : attribute_at_cursor();
+    put_character(character, attribute, ConsoleLineWrap);
 }
 
 void put_pending_as_code_page() {

@@ -10,6 +10,7 @@
 #include "platform/posix/screen.hpp"
 
 uint8_t ConsoleAttribute = DefaultAttribute;
+bool ConsoleColoured = false;
 bool ConsoleLineWrap = true;
 
 namespace {
@@ -122,10 +123,12 @@ void select_one_rendition(uint8_t value) {
     }
 }
 
+// A rendition is in force unless the last value was a reset.
 void select_rendition() {
     uint8_t count = Sequence.count > 0 ? Sequence.count : 1;
     for (uint8_t index = 0; index < count && index < MaxParameters; ++index) {
         select_one_rendition(parameter(index));
+        ConsoleColoured = parameter(index) != 0;
     }
 }
 
@@ -310,5 +313,6 @@ void parse_console_byte(unsigned char byte) {
 void reset_console_sequences() {
     Sequence = Parser{};
     ConsoleAttribute = DefaultAttribute;
+    ConsoleColoured = false;
     ConsoleLineWrap = true;
 }

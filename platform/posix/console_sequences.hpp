@@ -6,9 +6,12 @@
 
 #include <stdint.h>
 
-// The attribute the console writes text and erases in, and whether a
-// character in the last column moves the cursor to the next line.
+// The attribute the console erases in and, once a rendition is selected,
+// writes text in; before that, and after a reset, text takes the attribute
+// of its cell, as the BIOS writes it. And whether a character in the last
+// column moves the cursor to the next line.
 extern uint8_t ConsoleAttribute;
+extern bool ConsoleColoured;
 extern bool ConsoleLineWrap;
 
 // Takes one byte; text goes to put_console_text.

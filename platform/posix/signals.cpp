@@ -45,7 +45,9 @@ void on_resize(int) {
 void install(int number, void (*handler)(int));
 
 // Stops with the terminal as found. Where the stop does not happen (the
-// process group is orphaned), the wait simply goes on.
+// process group is orphaned), the wait simply goes on. A program continued
+// in the background leaves the terminal alone (changing it there would stop
+// it again): it takes the terminal back when it is in the foreground again.
 void on_stop(int) {
     int saved_errno = errno;
     restore_terminal_settings();
@@ -56,7 +58,9 @@ void on_stop(int) {
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     install(SIGTSTP, on_stop);
-    enter_key_mode();
+    if (in_foreground()) {
+        enter_key_mode();
+    }
     errno = saved_errno;
 }
 

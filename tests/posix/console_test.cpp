@@ -162,6 +162,18 @@ TEST(ConsoleTest, ErasesTakeTheConsoleColours) {
     EXPECT_EQ(screen_attribute(24, 0), 0x07) << "scrolled-in rows are light grey on black";
 }
 
+// As the BIOS writes text: before any rendition, and after a reset, text
+// takes the colours of its cell; a rendition in force gives its own.
+TEST(ConsoleTest, TextAfterAResetKeepsTheColoursOfItsCell) {
+    reset_screen(TextMode);
+    reset_console();
+    write_screen(ESC "[44m" ESC "[2Jab" ESC "[0m" ESC "[Hx" ESC "[1my\tz");
+    EXPECT_EQ(screen_row(0), "xy      z");
+    EXPECT_EQ(screen_attribute(0, 0), 0x17);
+    EXPECT_EQ(screen_attribute(0, 1), 0x0F);
+    EXPECT_EQ(screen_attribute(0, 2), 0x0F) << "a tab's blanks too";
+}
+
 // Screens in both character sets; each is one flush.
 const ScreenCase EncodingCases[] = {
     {"UTF-8 text", "caf\xc3\xa9 na\xc3\xafve", {"café naïve"}, 0, 10},
