@@ -336,13 +336,18 @@ bool view_takes_key() {
 }
 
 // A terminal that is not the program's now (it runs in the background) is
-// left as the shell has it.
+// left as the shell has it. A run cut short may have been cut inside a draw:
+// what that draw had not sent yet is dropped, never half sent.
 void leave_view(bool cut_short) {
     pid_t foreground = TheView.fd >= 0 ? tcgetpgrp(TheView.fd) : -1;
     if (TheView.fd < 0 || (foreground > 0 && foreground != getpgrp())) {
         return;
     }
-    put_attribute(DefaultAttribute);
+    if (cut_short) {
+        OutputSize = 0;
+    }
+    put("\x1b[0m");
+    TheView.attribute = DefaultAttribute;
     if (cut_short) {
         put_cursor_position(visible_rows() - 1, 0);
         put("\r\n");
