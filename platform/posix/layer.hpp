@@ -32,11 +32,15 @@ struct OutputTarget {
     bool terminal; // the descriptor is a terminal: output passes the console filter
     int fd;
 };
-OutputTarget output_target(); // what handle 1 refers to now
+extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
+inline OutputTarget output_target() {
+    return StandardOutputTarget;
+}
 
 // Display output (display.cpp).
 void flush_display_output();  // the buffered bytes of handle 1 written out, the screen drawn
 void finish_console_output(); // the same, at the end of the program
+void standard_output_target_changed(); // from the handle table
 // Writes all of data, retrying short writes and EINTR; EPIPE ends the program.
 // Other errors drop the rest.
 void write_all(int fd, const char *data, size_t size);

@@ -147,10 +147,15 @@ void end_key_wait() {
     KeyWaiting = 0;
 }
 
+// Asked for every byte of output: the break itself is out of the way.
+__attribute__((noinline, cold)) void serve_break() {
+    BreakPending = 0;
+    run_break_handler();
+}
+
 void serve_pending_break() {
     if (BreakPending) {
-        BreakPending = 0;
-        run_break_handler();
+        serve_break();
     }
 }
 
