@@ -1,7 +1,5 @@
 #include "platform/posix/cp437.hpp"
 
-#include <stdint.h>
-
 // Code page 437 as the DOS console shows each byte, byte to Unicode.
 static const uint16_t CodePage437[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
@@ -28,19 +26,22 @@ static const uint16_t CodePage437[256] = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-size_t encode_cp437(unsigned char byte, char *out) {
-    uint16_t code = CodePage437[byte];
-    if (code < 0x80) {
-        out[0] = static_cast<char>(code);
-        return 1;
+uint32_t cp437_character(unsigned char byte) {
+    return CodePage437[byte];
+}
+
+// The keyboard's characters: those of the code page's text range and its
+// upper half; the glyphs of the control bytes are not typed.
+bool cp437_byte(uint32_t character, unsigned char *byte) {
+    if (character >= 0x20 && character < 0x7F) {
+        *byte = static_cast<unsigned char>(character);
+        return true;
     }
-    if (code < 0x800) {
-        out[0] = static_cast<char>(0xC0 | code >> 6);
-        out[1] = static_cast<char>(0x80 | (code & 0x3F));
-        return 2;
+    for (unsigned code = 0x80; code <= 0xFF; ++code) {
+        if (CodePage437[code] == character) {
+            *byte = static_cast<unsigned char>(code);
+            return true;
+        }
     }
-    out[0] = static_cast<char>(0xE0 | code >> 12);
-    out[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out[2] = static_cast<char>(0x80 | (code & 0x3F));
-    return 3;
+    return false;
 }

@@ -1,10 +1,11 @@
-// The character set of the DOS console: each byte as the terminal must show it.
+// The character set of the DOS console: each byte as the screen shows it.
 #pragma once
 
-#include <stddef.h>
+#include <stdint.h>
 
-enum : size_t { Cp437MaxBytes = 3 };
+// The Unicode character of byte's glyph. Byte 0 shows as a blank.
+uint32_t cp437_character(unsigned char byte);
 
-// Writes the UTF-8 form of byte's code page 437 character to out (at most
-// Cp437MaxBytes) and returns its length. Byte 0 is shown as a blank.
-size_t encode_cp437(unsigned char byte, char *out);
+// The byte of a character typed on the keyboard; false when the code page
+// has none.
+bool cp437_byte(uint32_t character, unsigned char *byte);

@@ -1,32 +1,42 @@
-// Display output (02h): bytes for whatever handle 1 refers to, buffered. On a
-// terminal the layer is the DOS console, so every byte passes the console
-// filter; files and pipes get the bytes unchanged.
+// Display output (02h): bytes for whatever handle 1 refers to. They are
+// gathered until a key is awaited or handle 1 changes; then files and pipes
+// get them unchanged, and a terminal, the DOS console, gets its screen drawn.
+//
+// Every byte the program shows comes through here, one call each, so the
+// usual case is a store: while handle 1 stays what it was, bytes go into the
+// buffer up to FastEnd without a question. Every other case, and the first
+// byte after a change, takes the slow path, which sets FastEnd anew. A break
+// that comes meanwhile is served there, or at the latest when the bytes go
+// out: at the end of the screen.
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/posix/console_filter.hpp"
+#include "platform/posix/console.hpp"
 #include "platform/posix/layer.hpp"
+#include "platform/posix/terminal_view.hpp"
 
 namespace {
 
-enum : size_t { OutputBufferSize = 8192 };
+enum : size_t { OutputBufferSize = 16384 };
 
 char Pending[OutputBufferSize];
-size_t PendingSize = 0;
-int PendingFd = -1;
+char *PendingEnd = Pending;
+char *FastEnd = Pending; // PendingEnd up to here needs no check of handle 1
+OutputTarget PendingTarget = {true, false, -1};
 
-// The terminal that the console filter last fed, for its pending bytes at the end.
-int ConsoleFd = -1;
-
-void append(int fd, const char *bytes, size_t size) {
-    if (fd != PendingFd || size > sizeof Pending - PendingSize) {
-        flush_display_output();
-        PendingFd = fd;
+void write_pending() {
+    size_t size = static_cast<size_t>(PendingEnd - Pending);
+    PendingEnd = FastEnd = Pending;
+    if (size == 0) {
+        return;
     }
-    for (size_t i = 0; i < size; ++i) {
-        Pending[PendingSize++] = bytes[i];
+    if (PendingTarget.terminal) {
+        set_view_terminal(PendingTarget.fd);
+        console_write(Pending, size);
+    } else {
+        write_all(PendingTarget.fd, Pending, size);
     }
 }
 
@@ -49,31 +59,46 @@ void write_all(int fd, const char *data, size_t size) {
     }
 }
 
-void flush_display_output() {
-    size_t size = PendingSize;
-    PendingSize = 0;
-    write_all(PendingFd, Pending, size);
+void standard_output_target_changed() {
+    FastEnd = PendingEnd;
 }
 
-void display_output(char byte) {
+void flush_display_output() {
     serve_pending_break();
-    OutputTarget target = output_target();
+    write_pending();
+    if (have_view_terminal()) {
+        console_flush();
+        draw_screen();
+    }
+}
+
+namespace {
+
+void display_output_slowly(char byte) {
+    serve_pending_break();
+    const OutputTarget &target = StandardOutputTarget;
     if (target.discard) {
+        FastEnd = PendingEnd;
         return;
     }
-    if (!target.terminal) {
-        append(target.fd, &byte, 1);
+    if (target.fd != PendingTarget.fd || PendingEnd == Pending + OutputBufferSize) {
+        write_pending();
+    }
+    PendingTarget = target;
+    *PendingEnd++ = byte;
+    FastEnd = Pending + OutputBufferSize;
+}
+
+} // namespace
+
+void display_output(char byte) {
+    if (PendingEnd < FastEnd) {
+        *PendingEnd++ = byte;
         return;
     }
-    char filtered[ConsoleFilterMaxOutput];
-    append(target.fd, filtered, filter_console_byte(static_cast<unsigned char>(byte), filtered));
-    ConsoleFd = target.fd;
+    display_output_slowly(byte);
 }
 
 void finish_console_output() {
     flush_display_output();
-    if (ConsoleFd >= 0) {
-        char rest[ConsoleFilterMaxOutput];
-        write_all(ConsoleFd, rest, flush_console_filter(rest));
-    }
 }

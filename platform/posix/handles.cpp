@@ -12,8 +12,7 @@
 
 namespace {
 
-enum : uint8_t { NoFile = 0xFF };
-enum : size_t { ReadBufferSize = 4096 };
+enum : size_t { ReadBufferSize = 65536 };
 enum class FileKind : uint8_t { Unused, NullDevice, Descriptor };
 
 struct OpenFile {
@@ -23,12 +22,18 @@ struct OpenFile {
     bool exhausted; // a read failed: end of file from now on, without a further try
     int fd;
     uint16_t information;
-    size_t start, end; // the unread part of buffer
-    char buffer[ReadBufferSize];
+    char *next, *end; // the unread part of its read buffer
 };
 
 OpenFile Files[HandleCount];
-uint8_t Handles[HandleCount];
+// Apart from the files, so that a new open file is set up without touching
+// its buffer.
+char ReadBuffers[HandleCount][ReadBufferSize];
+
+char *buffer_of(const OpenFile *file) {
+    return ReadBuffers[file - Files];
+}
+OpenFile *Handles[HandleCount]; // the open file of each handle, null for a free handle
 
 constexpr uint16_t TerminalInformation =
     DeviceIsCharacterDevice | DeviceIsConsoleInput | DeviceIsConsoleOutput;
@@ -43,12 +48,12 @@ uint16_t descriptor_information(int fd) {
 }
 
 OpenFile *file_of(Handle handle) {
-    return handle < HandleCount && Handles[handle] != NoFile ? &Files[Handles[handle]] : nullptr;
+    return handle < HandleCount ? Handles[handle] : nullptr;
 }
 
 bool find_free_handle(Handle *handle) {
     for (Handle h = 0; h < HandleCount; ++h) {
-        if (Handles[h] == NoFile) {
+        if (Handles[h] == nullptr) {
             *handle = h;
             return true;
         }
@@ -88,7 +93,7 @@ bool add_file(int fd, bool buffered, Handle *handle) {
     file->buffered = buffered;
     file->fd = fd;
     file->information = null_device ? NullInformation : descriptor_information(fd);
-    Handles[h] = static_cast<uint8_t>(file - Files);
+    Handles[h] = file;
     *handle = h;
     return true;
 }
@@ -150,20 +155,37 @@ size_t read_descriptor(OpenFile *file, char *buffer, size_t count) {
 }
 
 size_t read_buffered(OpenFile *file, char *buffer, size_t count) {
-    if (file->start == file->end) {
-        file->start = 0;
-        file->end = read_descriptor(file, file->buffer, sizeof file->buffer);
+    if (file->next == file->end) {
+        file->next = buffer_of(file);
+        file->end = file->next + read_descriptor(file, file->next, ReadBufferSize);
     }
-    size_t taken = count < file->end - file->start ? count : file->end - file->start;
-    memcpy(buffer, file->buffer + file->start, taken);
-    file->start += taken;
+    size_t left = static_cast<size_t>(file->end - file->next);
+    size_t taken = count < left ? count : left;
+    memcpy(buffer, file->next, taken);
+    file->next += taken;
     return taken;
+}
+
+// What handle 1 refers to, asked for every byte of display output: kept
+// up to date by every call that changes handle 1.
+void standard_output_changed() {
+    OpenFile *file = file_of(StandardOutput);
+    if (file == nullptr || file->kind != FileKind::Descriptor) {
+        StandardOutputTarget = {true, false, -1};
+    } else {
+        StandardOutputTarget = {false, (file->information & DeviceIsConsoleOutput) != 0, file->fd};
+    }
+    standard_output_target_changed();
 }
 
 } // namespace
 
+OutputTarget StandardOutputTarget = {true, false, -1};
+
 void start_handles() {
-    memset(Handles, NoFile, sizeof Handles);
+    for (OpenFile *&handle : Handles) {
+        handle = nullptr;
+    }
     for (OpenFile &file : Files) {
         if (file.kind != FileKind::Unused) {
             file.users = 1;
@@ -174,14 +196,7 @@ void start_handles() {
     for (int fd = StandardInput; fd <= StandardError; ++fd) {
         add_file(fd, false, &handle);
     }
-}
-
-OutputTarget output_target() {
-    OpenFile *file = file_of(StandardOutput);
-    if (file == nullptr || file->kind != FileKind::Descriptor) {
-        return {true, false, -1};
-    }
-    return {false, (file->information & DeviceIsConsoleOutput) != 0, file->fd};
+    standard_output_changed();
 }
 
 bool create_file(const char *name, uint16_t, Handle *handle) {
@@ -215,14 +230,23 @@ bool close_file(Handle handle) {
     if (file == nullptr) {
         return false;
     }
-    Handles[handle] = NoFile;
+    Handles[handle] = nullptr;
     release(file);
+    if (handle == StandardOutput) {
+        standard_output_changed();
+    }
     return true;
 }
 
 bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferred) {
-    *transferred = 0;
     OpenFile *file = file_of(handle);
+    // The line reader's call, one byte that is buffered already, is a copy.
+    if (file != nullptr && count == 1 && file->next < file->end) {
+        *static_cast<char *>(buffer) = *file->next++;
+        *transferred = 1;
+        return true;
+    }
+    *transferred = 0;
     if (file == nullptr) {
         return false;
     }
@@ -266,5 +290,8 @@ bool force_duplicate_handle(Handle source, Handle target) {
         release(previous);
     }
     Handles[target] = Handles[source];
+    if (target == StandardOutput) {
+        standard_output_changed();
+    }
     return true;
 }

@@ -1,52 +1,145 @@
-// Console input without echo (08h): exactly one byte of standard input, so
-// that whatever follows stays there for the next reader. Ctrl-C and Ctrl-\ (a
-// break) during the wait run the interrupt 23h handler; when it returns, the
-// wait goes on. The end of the input, or an error, ends the wait at once.
+// Console input without echo (08h). Keys from a file or a pipe are bytes,
+// one per call, so that whatever follows stays there for the next reader.
+// Keys from a terminal are what DOS gives for them (key_decoder.hpp): a
+// special key's second byte waits here for the next call. A break (Ctrl-C or
+// Ctrl-\) during the wait runs the interrupt 23h handler; when it returns,
+// the wait goes on. The end of the input, or an error, ends the wait at once.
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/posix/key_decoder.hpp"
 #include "platform/posix/layer.hpp"
+#include "platform/posix/terminal_view.hpp"
 
 namespace {
 
-enum class KeyRead { Key, Again, End };
+// How long the rest of a key's sequence may take after its ESC: a lone ESC
+// is the Esc key.
+enum : int { SequenceWaitMilliseconds = 100 };
+enum : size_t { InputSize = 64 };
 
-KeyRead read_one_byte(char *key) {
-    ssize_t got = read(StandardInput, key, 1);
-    if (got == 1) {
-        return KeyRead::Key;
+// Bytes read from the terminal and not yet made a key.
+unsigned char Input[InputSize];
+size_t InputStart = 0, InputEnd = 0;
+
+DosKey Key;
+uint8_t KeyTaken = 0; // bytes of Key handed out
+
+enum class Read : uint8_t { Bytes, Again, End };
+
+// One read of standard input, which blocks until something comes; a
+// signal's handler runs the break or redraw meanwhile (key_wait_*).
+Read read_input(void *buffer, size_t size, ssize_t *got) {
+    if (!begin_key_wait()) {
+        return Read::Again;
     }
-    return got < 0 && (errno == EINTR || errno == EAGAIN) ? KeyRead::Again : KeyRead::End;
+    *got = read(StandardInput, buffer, size);
+    end_key_wait();
+    if (*got > 0) {
+        return Read::Bytes;
+    }
+    return *got < 0 && (errno == EINTR || errno == EAGAIN) ? Read::Again : Read::End;
 }
 
-// Waits until a byte can be read, a break came or a signal interrupted;
-// false on an error of the wait itself.
-bool wait_for_input(bool *input) {
-    pollfd waits[2] = {{StandardInput, POLLIN, 0}, {break_wakeup_fd(), POLLIN, 0}};
-    int ready = poll(waits, 2, -1);
-    if (ready > 0 && waits[1].revents != 0) {
-        clear_break_wakeup();
+char read_byte_key() {
+    for (;;) {
+        serve_pending_break();
+        char key;
+        ssize_t got;
+        switch (read_input(&key, 1, &got)) {
+        case Read::Bytes:
+            return key;
+        case Read::Again:
+            continue;
+        case Read::End:
+            return 0;
+        }
     }
-    *input = ready > 0 && waits[0].revents != 0;
-    return ready >= 0 || errno == EINTR;
+}
+
+void serve_pending_signals() {
+    serve_pending_break();
+    serve_pending_redraw();
+}
+
+// Whether more bytes come within the wait, to be read then.
+bool more_bytes_come() {
+    do {
+        serve_pending_signals();
+    } while (!begin_key_wait());
+    pollfd ready = {StandardInput, POLLIN, 0};
+    int answer = poll(&ready, 1, SequenceWaitMilliseconds);
+    end_key_wait();
+    return answer > 0;
+}
+
+Read fill_input() {
+    if (InputStart > 0) {
+        size_t kept = InputEnd - InputStart;
+        for (size_t i = 0; i < kept; ++i) {
+            Input[i] = Input[InputStart + i];
+        }
+        InputStart = 0;
+        InputEnd = kept;
+    }
+    ssize_t got = 0;
+    Read result = read_input(Input + InputEnd, InputSize - InputEnd, &got);
+    if (result == Read::Bytes) {
+        InputEnd += static_cast<size_t>(got);
+    }
+    return result;
+}
+
+// The next key in Input; false when Input holds none yet. A key that may
+// go on waits for the rest a short while.
+bool take_key(bool input_ended) {
+    if (InputStart == InputEnd) {
+        return false;
+    }
+    size_t used = 0, size = InputEnd - InputStart;
+    bool more_may_come = !input_ended && size < InputSize;
+    if (decode_key(Input + InputStart, size, more_may_come, &Key, &used) == KeyDecoding::NeedMore) {
+        if (more_bytes_come()) {
+            return false;
+        }
+        decode_key(Input + InputStart, size, false, &Key, &used);
+    }
+    InputStart += used;
+    KeyTaken = 0;
+    return true;
+}
+
+// The next key from the terminal; one pressed at the size notice is the
+// view's. At the end of the input, an empty key.
+void read_terminal_key() {
+    bool ended = false;
+    for (;;) {
+        serve_pending_signals();
+        if (take_key(ended)) {
+            if (!view_takes_key()) {
+                return;
+            }
+        } else if (ended) {
+            Key = {{0, 0}, 1};
+            KeyTaken = 0;
+            return;
+        } else if (fill_input() == Read::End) {
+            ended = true;
+        }
+    }
 }
 
 } // namespace
 
 char read_key_without_echo() {
-    flush_display_output();
-    char key = 0;
-    KeyRead result = KeyRead::Again;
-    while (result == KeyRead::Again) {
-        serve_pending_break();
-        flush_display_output();
-        bool input = false;
-        if (!wait_for_input(&input)) {
-            result = KeyRead::End;
-        } else if (input) {
-            result = read_one_byte(&key);
-        }
+    if (KeyTaken < Key.count) {
+        return static_cast<char>(Key.bytes[KeyTaken++]);
     }
-    return result == KeyRead::Key ? key : 0;
+    flush_display_output();
+    if (!keys_from_terminal()) {
+        return read_byte_key();
+    }
+    read_terminal_key();
+    return static_cast<char>(Key.bytes[KeyTaken++]);
 }

@@ -32,11 +32,15 @@ struct OutputTarget {
     bool terminal; // the descriptor is a terminal: output passes the console filter
     int fd;
 };
-OutputTarget output_target(); // what handle 1 refers to now
+extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
+inline OutputTarget output_target() {
+    return StandardOutputTarget;
+}
 
 // Display output (display.cpp).
-void flush_display_output();  // the buffered bytes of handle 1, written out
-void finish_console_output(); // flushed, with the console filter's pending bytes
+void flush_display_output();  // the buffered bytes of handle 1 written out, the screen drawn
+void finish_console_output(); // the same, at the end of the program
+void standard_output_target_changed(); // from the handle table
 // Writes all of data, retrying short writes and EINTR; EPIPE ends the program.
 // Other errors drop the rest.
 void write_all(int fd, const char *data, size_t size);
@@ -44,21 +48,24 @@ void write_all(int fd, const char *data, size_t size);
 // The terminal behind standard input (terminal.cpp). Only when standard input
 // is a terminal is anything changed. The functions are safe in a signal handler.
 void save_terminal_settings();
+bool keys_from_terminal();        // standard input is a terminal
+bool in_foreground();             // and the program's process group is its foreground
 void enter_key_mode();            // no echo, no line editing, one byte at a time
 void restore_terminal_settings(); // the settings as found
+// At the end: the terminal view left (leave_view), typed-ahead keys thrown
+// away, the settings as found.
+void leave_terminal(bool cut_short);
 
 // Signals (signals.cpp).
 void install_signal_handlers();
-int break_wakeup_fd();      // readable once Ctrl-C or Ctrl-\ came; -1 if there is none
-void clear_break_wakeup();  // empties it
+// Around the one call that waits for a key: while it waits, a signal's
+// handler does its work itself. begin_key_wait is false, and no wait may
+// begin, while there is work for the program to do first.
+bool begin_key_wait();
+void end_key_wait();
 void serve_pending_break(); // runs the interrupt 23h handler for a Ctrl-C that came
 [[noreturn]] void end_by_signal(int signal_number); // terminal restored, then the signal's end
 
 // Interrupt vectors (interrupts.cpp).
 void start_interrupts();  // vector 23h at the layer's default handler, break check off
 void run_break_handler(); // the handler that vector 23h points at now
-
-// BIOS video (video.cpp): the ANSI selection of graphic rendition for a CGA
-// attribute, at most AttributeSequenceSize bytes; returns its length.
-enum : size_t { AttributeSequenceSize = 16 };
-size_t attribute_sequence(uint8_t attribute, char *out);

@@ -21,6 +21,6 @@ bool resize_memory_block(uint16_t) {
 
 void terminate(uint8_t return_code) {
     finish_console_output();
-    restore_terminal_settings();
+    leave_terminal(false);
     _exit(return_code);
 }

@@ -1,58 +1,80 @@
 // Signals: Ctrl-C and Ctrl-\ reach the interrupt 23h handler, run in the
-// program's own context; Ctrl-Z suspends with the terminal as found; the
-// signals that end a program end it with the terminal as found. A signal
-// that was ignored when the program started stays ignored.
+// program's own context; Ctrl-Z suspends with the terminal as found, and the
+// screen is drawn again when the program goes on; a resized terminal gets the
+// screen drawn again; every signal whose default action ends a process ends
+// it with the terminal as found. A signal that was ignored when the program
+// started stays ignored.
+//
+// While the program waits for a key it does nothing but wait, so a handler
+// can do the work itself: nothing it touches is in use. At any other time it
+// leaves the work to the program, which does it before its next wait.
 #include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include "platform/posix/layer.hpp"
+#include "platform/posix/terminal_view.hpp"
 
 namespace {
 
 volatile sig_atomic_t BreakPending = 0;
+volatile sig_atomic_t KeyWaiting = 0;
 
-// Written by the signal handler, so that a key wait that is about to start
-// still wakes up for a Ctrl-C that came just before.
-int Wakeup[2] = {-1, -1};
-
-void install(int number, void (*handler)(int)) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(number, &action, nullptr); // no SA_RESTART: a key wait sees EINTR
-}
+// Every handler runs with all the signals handled here held back, so that
+// none runs inside another.
+sigset_t HandledSignals;
 
 void on_break(int) {
     int saved_errno = errno;
     BreakPending = 1;
-    char byte = 0;
-    if (write(Wakeup[1], &byte, 1) < 0) {
-        // The pipe is full: a wake-up is already waiting.
+    if (KeyWaiting) {
+        serve_pending_break();
     }
     errno = saved_errno;
 }
 
+void on_resize(int) {
+    int saved_errno = errno;
+    note_terminal_resized();
+    if (KeyWaiting) {
+        serve_pending_redraw();
+    }
+    errno = saved_errno;
+}
+
+void install(int number, void (*handler)(int));
+
 // Stops with the terminal as found. Where the stop does not happen (the
-// process group is orphaned), the wait simply goes on.
+// process group is orphaned), the wait simply goes on. A program continued
+// in the background leaves the terminal alone (changing it there would stop
+// it again): it takes the terminal back when it is in the foreground again.
 void on_stop(int) {
     int saved_errno = errno;
     restore_terminal_settings();
     install(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP); // pending until unblocked: this handler blocks it
+    raise(SIGTSTP); // pending until unblocked: this handler holds it back
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     install(SIGTSTP, on_stop);
-    enter_key_mode();
+    if (in_foreground()) {
+        enter_key_mode();
+    }
     errno = saved_errno;
 }
 
+// The terminal is the program's again only when it is in the foreground;
+// in the background it waits until it is brought back.
 void on_continue(int) {
     int saved_errno = errno;
-    enter_key_mode();
+    if (in_foreground()) {
+        enter_key_mode();
+        note_redraw_wanted();
+        if (KeyWaiting) {
+            serve_pending_redraw();
+        }
+    }
     errno = saved_errno;
 }
 
@@ -60,9 +82,21 @@ void on_end(int number) {
     end_by_signal(number);
 }
 
-bool ignored_at_start(int number) {
-    struct sigaction current;
-    return sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+void install(int number, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_mask = HandledSignals;
+    sigaction(number, &action, nullptr); // no SA_RESTART: a key wait sees EINTR
+}
+
+// Installs handler unless the signal was ignored at start.
+void take_over(int number, void (*handler)(int)) {
+    struct sigaction action = {}, previous;
+    action.sa_handler = handler;
+    action.sa_mask = HandledSignals;
+    if (sigaction(number, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+        sigaction(number, &previous, nullptr);
+    }
 }
 
 struct SignalUse {
@@ -70,46 +104,63 @@ struct SignalUse {
     void (*handler)(int);
 };
 
+// Every signal whose default action ends the process, beside the real-time
+// signals, which end it too.
 const SignalUse SignalUses[] = {
-    {SIGINT, on_break}, {SIGQUIT, on_break}, {SIGTSTP, on_stop}, {SIGCONT, on_continue},
-    {SIGTERM, on_end},  {SIGHUP, on_end},    {SIGPIPE, on_end},  {SIGSEGV, on_end},
-    {SIGBUS, on_end},   {SIGFPE, on_end},    {SIGILL, on_end},   {SIGABRT, on_end},
+    {SIGINT, on_break},    {SIGQUIT, on_break}, {SIGTSTP, on_stop},  {SIGCONT, on_continue},
+    {SIGWINCH, on_resize}, {SIGHUP, on_end},    {SIGTERM, on_end},   {SIGPIPE, on_end},
+    {SIGALRM, on_end},     {SIGUSR1, on_end},   {SIGUSR2, on_end},   {SIGXCPU, on_end},
+    {SIGXFSZ, on_end},     {SIGPROF, on_end},   {SIGVTALRM, on_end}, {SIGIO, on_end},
+    {SIGPWR, on_end},      {SIGSTKFLT, on_end}, {SIGSYS, on_end},    {SIGTRAP, on_end},
+    {SIGSEGV, on_end},     {SIGBUS, on_end},    {SIGFPE, on_end},    {SIGILL, on_end},
+    {SIGABRT, on_end},
 };
 
 } // namespace
 
 void install_signal_handlers() {
-    if (pipe2(Wakeup, O_CLOEXEC | O_NONBLOCK) != 0) {
-        Wakeup[0] = Wakeup[1] = -1;
+    sigemptyset(&HandledSignals);
+    for (const SignalUse &use : SignalUses) {
+        sigaddset(&HandledSignals, use.number);
+    }
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        sigaddset(&HandledSignals, number);
     }
     for (const SignalUse &use : SignalUses) {
-        if (!ignored_at_start(use.number)) {
-            install(use.number, use.handler);
-        }
+        take_over(use.number, use.handler);
+    }
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        take_over(number, on_end);
     }
 }
 
-int break_wakeup_fd() {
-    return Wakeup[0];
+bool begin_key_wait() {
+    KeyWaiting = 1;
+    if (BreakPending || redraw_wanted()) {
+        KeyWaiting = 0;
+        return false;
+    }
+    return true;
 }
 
-// The handler sets the flag before it writes the pipe, so a byte drained
-// here has its flag set already; one written later wakes the next wait.
-void clear_break_wakeup() {
-    char bytes[64];
-    while (Wakeup[0] >= 0 && read(Wakeup[0], bytes, sizeof bytes) > 0) {
-    }
+void end_key_wait() {
+    KeyWaiting = 0;
+}
+
+// Asked for every byte of output: the break itself is out of the way.
+__attribute__((noinline, cold)) void serve_break() {
+    BreakPending = 0;
+    run_break_handler();
 }
 
 void serve_pending_break() {
     if (BreakPending) {
-        BreakPending = 0;
-        run_break_handler();
+        serve_break();
     }
 }
 
 void end_by_signal(int number) {
-    restore_terminal_settings();
+    leave_terminal(true);
     install(number, SIG_DFL);
     sigset_t ending;
     sigemptyset(&ending);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/posix/layer.hpp"
+#include "platform/posix/terminal_view.hpp"
 
 namespace {
 
@@ -19,20 +20,42 @@ void apply(const termios *settings) {
     }
 }
 
-// One byte at a time, not echoed; Ctrl-C and Ctrl-\ still come as signals.
+// One byte at a time, not echoed, and as the key sent it: Enter as CR,
+// Ctrl-S and Ctrl-Q as keys rather than flow control. Ctrl-C, Ctrl-\ and
+// Ctrl-Z still come as signals.
 termios key_mode() {
     termios keys = Found;
     keys.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
     keys.c_lflag |= ISIG;
+    keys.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
     return keys;
+}
+
+// A process in the background that changes the terminal is stopped (SIGTTOU);
+// one that puts it back must not be, so that it can end.
+void apply_as_found() {
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
+    apply(&Found);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 } // namespace
 
 void save_terminal_settings() {
     HaveTerminal = isatty(StandardInput) && tcgetattr(StandardInput, &Found) == 0;
+}
+
+bool keys_from_terminal() {
+    return HaveTerminal;
+}
+
+bool in_foreground() {
+    return HaveTerminal && tcgetpgrp(StandardInput) == getpgrp();
 }
 
 // Changed is set first, so that a signal arriving in between still restores.
@@ -46,7 +69,18 @@ void enter_key_mode() {
 
 void restore_terminal_settings() {
     if (Changed) {
-        apply(&Found);
+        apply_as_found();
         Changed = 0;
     }
+}
+
+// In the foreground the screen's colours are reset and what was typed and
+// not read is thrown away, so that none of it reaches the shell; in the
+// background the terminal is the shell's, and only the settings go back.
+void leave_terminal(bool cut_short) {
+    leave_view(cut_short);
+    if (in_foreground()) {
+        tcflush(StandardInput, TCIFLUSH);
+    }
+    restore_terminal_settings();
 }

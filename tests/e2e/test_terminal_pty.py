@@ -1,40 +1,54 @@
-"""leaf at a terminal: keys, signals and the terminal settings, through a pseudo-terminal.
+"""leaf at a terminal: the screen, keys, signals and the terminal settings,
+through a pseudo-terminal of a set size.
 
-Each run starts leaf on a fresh pseudo-terminal, waits until it pauses for a key
-(the terminal is then out of canonical mode), does something to it, and checks
-how it went on or ended; afterwards the terminal settings must be exactly those
-from before the run.
+Each run starts leaf on a fresh pseudo-terminal, reads what it draws as a
+terminal would (terminal_screen.py, which fails on any sequence leaf must not
+send), waits until it pauses for a key with a given screen shown, does
+something to it, and checks how it went on or ended; afterwards the terminal
+settings must be exactly those from before the run.
 """
 
 import fcntl
 import os
+import resource
 import select
 import signal
+import struct
 import tempfile
 import termios
 import time
 import unittest
 
 from leaf_process import leaf_binary
+from terminal_screen import PLAIN_COLOURS, TerminalScreen
 
 TIMEOUT_SECONDS = 5
-PROMPT = b"Press any key to continue . . . "
+PROMPT = "Press any key to continue . . ."
 KEY = b"@"  # a byte that neither the file nor the screen control holds
+LINES = 24 * 5  # five screens; the read-ahead of the fifth finds the end
 
 
 def in_key_mode(settings):
     return not settings[3] & (termios.ICANON | termios.ECHO)
 
 
+def set_size(fd, rows, columns):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+
 def exec_leaf(path):
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)  # Python ignores it, and leaf keeps what it finds
     os.execv(leaf_binary(), [leaf_binary(), path])
 
 
 def run_job_control_shell(path, status_out, command_in):
     """What a job-control shell does: leaf in a foreground process group of its own.
 
-    Reports b"S" when leaf stops, continues it in the foreground on any byte of
-    command_in, and reports b"E" and the exit status when it ends."""
+    Reports b"S" when leaf stops and b"E" and the exit status when it ends. While
+    it is stopped, a byte of command_in tells what to do: b"c" continue it in the
+    foreground, b"w" write lines on the terminal first, as a shell does, b"k" end
+    it as `kill %1` does, from the background."""
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
     pid = os.fork()
     if pid == 0:
@@ -53,7 +67,13 @@ def run_job_control_shell(path, status_out, command_in):
             return
         os.tcsetpgrp(0, os.getpgrp())
         os.write(status_out, b"S")
-        os.read(command_in, 1)
+        command = os.read(command_in, 1)
+        if command == b"k":
+            os.kill(pid, signal.SIGTERM)
+            os.kill(pid, signal.SIGCONT)
+            continue
+        if command == b"w":
+            os.write(1, b"\r\n[1]+  Stopped    leaf\r\n$ ls\r\nfile.txt\r\n$ fg\r\n")
         os.tcsetpgrp(0, pid)
         os.killpg(pid, signal.SIGCONT)
 
@@ -61,11 +81,13 @@ def run_job_control_shell(path, status_out, command_in):
 class Terminal:
     """leaf on the slave side of a pseudo-terminal, as the controlling terminal."""
 
-    def __init__(self, path, stdin=None, stdout=None, job_control=False, ignore_sigpipe=False):
+    def __init__(self, path, stdin=None, stdout=None, job_control=False, ignore_sigpipe=False,
+                 size=(25, 80), file_size_limit=None):
         if job_control:
             self.status_in, status_out = os.pipe()
             self.command_in, command_out = os.pipe()
         self.master, slave = os.openpty()
+        set_size(slave, *size)
         self.before = termios.tcgetattr(slave)
         self.pid = os.fork()
         if self.pid == 0:
@@ -73,6 +95,8 @@ class Terminal:
                 os.setsid()
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
                 signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignore_sigpipe else signal.SIG_DFL)
+                if file_size_limit is not None:
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
                 for fd, target in ((stdin, 0), (stdout, 1), (None, 2)):
                     os.dup2(slave if fd is None else fd, target)
                 if job_control:
@@ -81,13 +105,14 @@ class Terminal:
                     exec_leaf(path)
             finally:
                 os._exit(127)
-        os.close(slave)
+        self.slave = slave  # kept open, to see what input is left in the terminal
         if job_control:
             os.close(status_out)
             os.close(self.command_in)
             self.command_out = command_out
         self.job_control = job_control
         self.output = b""
+        self.screen = TerminalScreen(*size)
         self.status = None
 
     def close(self):
@@ -97,7 +122,8 @@ class Terminal:
             except ProcessLookupError:
                 pass
             os.waitpid(self.pid, 0)
-        for fd in (self.master, getattr(self, "status_in", None), getattr(self, "command_out", None)):
+        for name in ("master", "slave", "status_in", "command_out"):
+            fd = getattr(self, name, None)
             if fd is not None:
                 try:
                     os.close(fd)
@@ -106,6 +132,15 @@ class Terminal:
 
     def settings(self):
         return termios.tcgetattr(self.master)
+
+    def resize(self, rows, columns):
+        """The terminal's window resized: it keeps nothing of what it showed."""
+        self.pump(0.05)
+        self.screen = TerminalScreen(rows, columns)
+        set_size(self.master, rows, columns)
+
+    def unread_input(self):
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0" * 4))[0]
 
     def pump(self, seconds=0.0):
         """Collects what leaf wrote, for up to seconds."""
@@ -121,6 +156,7 @@ class Terminal:
             if not chunk:
                 return
             self.output += chunk
+            self.screen.feed(chunk)
 
     def wait_until(self, condition, what):
         deadline = time.monotonic() + TIMEOUT_SECONDS
@@ -128,19 +164,28 @@ class Terminal:
             self.pump(0.01)
             if condition():
                 return
-        raise AssertionError("timed out waiting for " + what)
+        raise AssertionError("timed out waiting for %s; the terminal shows:\n%s"
+                             % (what, "\n".join(self.screen.lines())))
 
-    def wait_for_key_wait(self, prompts):
-        """Waits until the prompt has been shown prompts times and a key is awaited."""
-        self.wait_until(
-            lambda: self.output.count(PROMPT) == prompts and in_key_mode(self.settings()),
-            "key wait %d" % prompts,
-        )
+    def shows(self, text):
+        """Whether the terminal shows text, perhaps wrapped over lines."""
+        return text in " ".join(" ".join(line.split()) for line in self.screen.lines() if line)
 
-    def wait_for_pause(self, prompts):
-        """Waits for the prompt when standard input is not the terminal."""
-        self.wait_until(lambda: self.output.count(PROMPT) == prompts, "prompt %d" % prompts)
-        self.pump(0.1)
+    def wait_for_screen(self, first_row, prompt=True):
+        """Waits until the screen starts with first_row (with the prompt on
+        row 25 where the terminal has one) and a key is awaited."""
+        def shown():
+            lines = self.screen.lines()
+            prompted = not prompt or self.screen.rows < 25 or lines[24] == PROMPT
+            return lines[0] == first_row and prompted and in_key_mode(self.settings())
+        self.wait_until(shown, "a screen starting with %r" % first_row)
+
+    def wait_for_key_wait(self, screen):
+        """Waits for screen number screen of the file of numbered lines."""
+        self.wait_for_screen(line(24 * (screen - 1) + 1))
+
+    def wait_for_text(self, text):
+        self.wait_until(lambda: self.shows(text), repr(text))
 
     def press(self, keys):
         os.write(self.master, keys)
@@ -155,6 +200,7 @@ class Terminal:
                 self.status = status
         if self.status is None:
             raise AssertionError("leaf did not end")
+        self.pump(0.05)
         if self.job_control:
             return int(os.read(self.status_in, 16)[1:])
         return os.waitstatus_to_exitcode(self.status)
@@ -166,53 +212,125 @@ class Terminal:
         return os.read(self.status_in, 1)
 
 
+def line(number):
+    return "line %03d" % number
+
+
 class TerminalTestCase(unittest.TestCase):
     def setUp(self):
         self._directory = tempfile.TemporaryDirectory()
-        self.path = os.path.join(self._directory.name, "lines.txt")
-        with open(self.path, "wb") as file:
-            file.write(b"".join(b"line %d\n" % n for n in range(1, 24 * 5 + 1)))
-        self.screens = 5  # the read-ahead of the fifth screen finds the end
+        self.path = self.write_file("lines.txt", "".join(line(n) + "\n" for n in range(1, LINES + 1)))
+        self.screens = 5
 
     def tearDown(self):
         self._directory.cleanup()
 
-    def start(self, **options):
-        terminal = Terminal(self.path, **options)
+    def write_file(self, name, content):
+        path = os.path.join(self._directory.name, name)
+        with open(path, "wb") as file:
+            file.write(content.encode() if isinstance(content, str) else content)
+        return path
+
+    def start(self, path=None, **options):
+        terminal = Terminal(path or self.path, **options)
         self.addCleanup(terminal.close)
         return terminal
 
     def assert_restored(self, terminal):
         self.assertEqual(terminal.settings(), terminal.before, "terminal settings after the run")
 
-    def page_to_end(self, terminal):
+    def page_to_end(self, terminal, from_screen=1):
         """One key at each key wait; then the run must end with code 0, the terminal restored."""
-        for screen in range(1, self.screens + 1):
+        for screen in range(from_screen, self.screens + 1):
             terminal.wait_for_key_wait(screen)
             terminal.press(KEY)
         self.assertEqual(terminal.wait_for_end(), 0)
         self.assert_restored(terminal)
+
+
+class ScreenTest(TerminalTestCase):
+    def test_each_screen_shows_24_rows_and_the_prompt_and_the_end_clears(self):
+        terminal = self.start()
+        terminal.wait_for_key_wait(1)
+        self.assertEqual(terminal.screen.lines()[:24], [line(n) for n in range(1, 25)])
+        self.assertEqual((terminal.screen.row, terminal.screen.column), (24, 32))
+        self.page_to_end(terminal, from_screen=1)
+        self.assertEqual(terminal.screen.lines(), [""] * 25)
+
+    def test_a_larger_terminal_shows_the_screen_whole_at_its_top(self):
+        terminal = self.start(size=(40, 120))
+        terminal.wait_for_key_wait(1)
+        self.assertEqual(terminal.screen.lines()[24], PROMPT)
+        self.assertEqual(terminal.screen.lines()[25:], [""] * 15)
+        self.page_to_end(terminal, from_screen=1)
+
+    def test_a_long_line_wraps_at_80_columns_whatever_the_terminal(self):
+        # Its second row pushes the screen up, as on DOS: "first" scrolls away.
+        path = self.write_file("long.txt", "first\n" + "a" * 100 + "\nnext\n")
+        terminal = self.start(path, size=(40, 120))
+        terminal.wait_for_screen("a" * 80)
+        self.assertEqual(terminal.screen.lines()[1:3], ["a" * 20, "next"])
+
+
+class SizeTest(TerminalTestCase):
+    def test_too_small_shows_the_notice_until_resized(self):
+        terminal = self.start(size=(24, 80))
+        terminal.wait_for_text("80 columns and 25 rows")
+        self.assertTrue(terminal.shows("80 columns and 24 rows"))
+        self.assertFalse(terminal.shows(line(1)), "no screen with a row scrolled away")
+        terminal.resize(25, 80)
+        terminal.wait_for_key_wait(1)
+        self.assertEqual(terminal.screen.lines()[:24], [line(n) for n in range(1, 25)])
+        self.page_to_end(terminal)
+
+    def test_a_key_at_the_notice_shows_the_screen_cut_and_is_not_passed_on(self):
+        terminal = self.start(size=(20, 60))
+        terminal.wait_for_text("rows 21 to 25 and columns 61 to 80 are not shown")
+        terminal.press(KEY)
+        terminal.wait_for_screen(line(1), prompt=False)
+        self.assertEqual(terminal.screen.lines(), [line(n) for n in range(1, 21)])
+        terminal.press(KEY)
+        terminal.wait_for_screen(line(25), prompt=False)
+
+    def test_shrinking_during_the_run_shows_the_notice_again(self):
+        terminal = self.start()
+        terminal.wait_for_key_wait(1)
+        terminal.resize(24, 80)
+        terminal.wait_for_text("80 columns and 24 rows")
+        terminal.resize(30, 100)
+        terminal.wait_for_key_wait(1)
+        self.page_to_end(terminal)
+
+    def test_keys_from_elsewhere_get_the_screen_cut_without_a_notice(self):
+        read_end, write_end = os.pipe()
+        terminal = self.start(stdin=read_end, size=(24, 80))
+        os.close(read_end)
+        terminal.wait_until(lambda: terminal.screen.text(0) == line(1), "the cut screen")
+        self.assertFalse(terminal.shows("columns"))
+        os.close(write_end)
+        self.assertEqual(terminal.wait_for_end(), 0)
 
 
 class KeyTest(TerminalTestCase):
     def test_one_key_without_enter_goes_on_and_is_not_echoed(self):
         terminal = self.start()
-        for screen in range(1, self.screens + 1):
-            terminal.wait_for_key_wait(screen)
-            terminal.press(KEY)
-        self.assertEqual(terminal.wait_for_end(), 0)
+        self.page_to_end(terminal)
         self.assertNotIn(KEY, terminal.output)
-        self.assert_restored(terminal)
 
-    def test_each_byte_of_a_key_ends_one_pause(self):
+    def test_keys_end_as_many_screens_as_dos_gives_bytes(self):
+        # (key, the screens it ends): a special key gives 00h and its scan code.
+        keys = [(b"\x1b[A", 2), (b"\x1b[6~", 2), (b"\x1b[15~", 2), (b"\xc3\xa9", 1), (b"\r", 1),
+                (b"\x1b", 1)]
+        self.screens = 1 + sum(ends for _, ends in keys)
+        self.path = self.write_file("many.txt", "".join(line(n) + "\n" for n in range(1, 24 * self.screens + 1)))
         terminal = self.start()
-        terminal.wait_for_key_wait(1)
-        terminal.press(b"\x1b[A")  # an arrow key: ESC, "[", "A"
-        for screen in (4, 5):
-            terminal.wait_for_key_wait(screen)
-            terminal.press(KEY)
-        self.assertEqual(terminal.wait_for_end(), 0)
-        self.assert_restored(terminal)
+        screen = 1
+        for key, ends in keys:
+            with self.subTest(key=key):
+                terminal.wait_for_key_wait(screen)
+                terminal.press(key)
+                screen += ends
+        self.page_to_end(terminal, from_screen=screen)
 
     def test_ctrl_c_and_ctrl_backslash_are_ignored_during_a_pause(self):
         terminal = self.start()
@@ -227,16 +345,41 @@ class KeyTest(TerminalTestCase):
         self.page_to_end(terminal)
 
 
+class EndTest(TerminalTestCase):
+    def test_colours_are_reset_and_keys_typed_ahead_thrown_away(self):
+        path = self.write_file("colours.txt", "\\#[1;33;41mcolours left on\n")
+        terminal = self.start(path)
+        terminal.wait_for_screen("colours left on")
+        self.assertEqual(terminal.screen.attribute_at(0, 0), 0x4E)
+        terminal.press(b"q\x1b[Cmore typed ahead")
+        self.assertEqual(terminal.wait_for_end(), 0)
+        self.assertEqual(terminal.screen.colours, PLAIN_COLOURS)
+        self.assertEqual(terminal.unread_input(), 0, "input left for the shell")
+        self.assert_restored(terminal)
+
+
 class SuspendTest(TerminalTestCase):
-    def test_ctrl_z_suspends_with_the_terminal_restored_and_continues(self):
+    def test_ctrl_z_suspends_with_the_terminal_restored_and_fg_draws_the_screen_again(self):
         terminal = self.start(job_control=True)
         terminal.wait_for_key_wait(1)
         terminal.press(b"\x1a")
         self.assertEqual(terminal.wait_for_job_report(), b"S")
         self.assertEqual(terminal.settings(), terminal.before, "terminal settings while stopped")
-        os.write(terminal.command_out, b"c")
+        os.write(terminal.command_out, b"w")
         terminal.wait_for_key_wait(1)
+        terminal.pump(0.1)
+        self.assertEqual(terminal.screen.lines()[:24], [line(n) for n in range(1, 25)])
+        self.assertFalse(terminal.shows("$"), "the shell's lines are gone")
         self.page_to_end(terminal)
+
+    def test_kill_ends_a_stopped_job_at_once(self):
+        terminal = self.start(job_control=True)
+        terminal.wait_for_key_wait(1)
+        terminal.press(b"\x1a")
+        self.assertEqual(terminal.wait_for_job_report(), b"S")
+        os.write(terminal.command_out, b"k")
+        self.assertEqual(terminal.wait_for_end(), -signal.SIGTERM)
+        self.assert_restored(terminal)
 
     def test_ctrl_z_without_job_control_leaves_the_wait_going_on(self):
         terminal = self.start()  # an orphaned process group: the stop does not happen
@@ -247,15 +390,32 @@ class SuspendTest(TerminalTestCase):
         self.page_to_end(terminal)
 
 
+ENDING_SIGNALS = [
+    signal.SIGHUP, signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+    signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPROF, signal.SIGVTALRM, signal.SIGSYS,
+    signal.SIGTRAP, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGSEGV,
+    signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGABRT, signal.SIGRTMIN,
+    signal.SIGRTMAX,
+]
+
+
 class EndingSignalTest(TerminalTestCase):
-    def test_sigterm_and_sighup_during_a_pause_end_it_with_the_terminal_restored(self):
-        for number in (signal.SIGTERM, signal.SIGHUP):
-            with self.subTest(signal=number.name):
+    def test_every_signal_that_ends_it_restores_the_terminal(self):
+        for number in ENDING_SIGNALS:
+            with self.subTest(signal=signal.Signals(number).name):
                 terminal = self.start()
                 terminal.wait_for_key_wait(1)
                 os.kill(terminal.pid, number)
                 self.assertEqual(terminal.wait_for_end(), -number)
                 self.assert_restored(terminal)
+                self.assertEqual(terminal.screen.colours, PLAIN_COLOURS)
+
+    def test_a_file_size_limit_ends_it_with_the_terminal_restored(self):
+        out = tempfile.TemporaryFile()
+        self.addCleanup(out.close)
+        terminal = self.start(stdout=out.fileno(), file_size_limit=100)
+        self.assertEqual(terminal.wait_for_end(), -signal.SIGXFSZ)
+        self.assert_restored(terminal)
 
     def test_a_closed_terminal_ends_it(self):
         terminal = self.start()
@@ -273,7 +433,7 @@ class StandardOutputPipeTest(TerminalTestCase):
                 terminal = self.start(stdout=write_end, ignore_sigpipe=ignore_sigpipe)
                 os.close(write_end)
                 shown = b""
-                while PROMPT not in shown:
+                while PROMPT.encode() not in shown:
                     ready, _, _ = select.select([read_end], [], [], TIMEOUT_SECONDS)
                     self.assertTrue(ready, "the first screen on the pipe")
                     shown += os.read(read_end, 65536)
@@ -290,7 +450,8 @@ class KeysFromAPipeTest(TerminalTestCase):
         terminal = self.start(stdin=read_end)
         os.close(read_end)
         for screen in range(1, self.screens + 1):
-            terminal.wait_for_pause(screen)
+            terminal.wait_until(lambda: terminal.screen.text(0) == line(24 * (screen - 1) + 1),
+                                "screen %d" % screen)
             self.assertEqual(terminal.settings(), terminal.before, "settings during pause")
             os.write(write_end, KEY)
         os.close(write_end)

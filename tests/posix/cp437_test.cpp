@@ -3,40 +3,47 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <string>
 
 namespace {
-
-std::string encoded(unsigned char byte) {
-    char out[Cp437MaxBytes];
-    return std::string(out, encode_cp437(byte, out));
-}
 
 // Spot checks across the code page, from its table of byte and character.
 struct Cp437Case {
     unsigned char byte;
-    const char *character;
+    uint32_t character;
 };
 
 const Cp437Case Cp437Cases[] = {
-    {0x00, " "},      {0x01, "\u263A"}, {0x07, "\u2022"}, {0x1B, "\u2190"},
-    {0x20, " "},      {0x41, "A"},      {0x7E, "~"},      {0x7F, "\u2302"},
-    {0x80, "\u00C7"}, {0x9B, "\u00A2"}, {0xB0, "\u2591"}, {0xC9, "\u2554"},
-    {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xFB, "\u221A"}, {0xFF, "\u00A0"},
+    {0x00, 0x0020}, {0x01, 0x263A}, {0x07, 0x2022}, {0x1B, 0x2190}, {0x20, 0x0020}, {0x41, 0x0041},
+    {0x7E, 0x007E}, {0x7F, 0x2302}, {0x80, 0x00C7}, {0x9B, 0x00A2}, {0xB0, 0x2591}, {0xC9, 0x2554},
+    {0xDB, 0x2588}, {0xE1, 0x00DF}, {0xFB, 0x221A}, {0xFF, 0x00A0},
 };
 
 TEST(Cp437Test, AgreesWithTheCodePage) {
     for (const Cp437Case &c : Cp437Cases) {
-        EXPECT_EQ(encoded(c.byte), c.character) << "byte " << int(c.byte);
+        EXPECT_EQ(cp437_character(c.byte), c.character) << "byte " << int(c.byte);
     }
 }
 
 TEST(Cp437Test, EveryByteButNulIsADifferentCharacter) {
-    std::set<std::string> characters;
+    std::set<uint32_t> characters;
     for (int byte = 1; byte < 256; ++byte) {
-        characters.insert(encoded(static_cast<unsigned char>(byte)));
+        characters.insert(cp437_character(static_cast<unsigned char>(byte)));
     }
     EXPECT_EQ(characters.size(), 255u);
+}
+
+TEST(Cp437Test, TypedCharactersComeBackAsTheirBytes) {
+    for (int byte = 0x20; byte < 256; ++byte) {
+        unsigned char back = 0;
+        if (byte == 0x7F) {
+            continue; // DEL is a control when typed
+        }
+        ASSERT_TRUE(cp437_byte(cp437_character(static_cast<unsigned char>(byte)), &back)) << byte;
+        EXPECT_EQ(back, byte);
+    }
+    unsigned char none;
+    EXPECT_FALSE(cp437_byte(0x0416, &none)) << "Ж is not in the code page";
+    EXPECT_FALSE(cp437_byte(0x263A, &none)) << "control glyphs are not typed";
 }
 
 } // namespace

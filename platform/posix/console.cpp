@@ -1,0 +1,135 @@
+#include "platform/posix/console.hpp"
+
+#include "platform/posix/console_sequences.hpp"
+#include "platform/posix/cp437.hpp"
+#include "platform/posix/screen.hpp"
+#include "platform/posix/utf8.hpp"
+
+namespace {
+
+enum : unsigned char { Bel = 7, Bs = 8, Tab = 9, Lf = 10, Cr = 13 };
+enum : size_t { KeptLimit = 16384, TabWidth = 8 };
+
+unsigned char Kept[KeptLimit];
+size_t KeptSize = 0;
+
+// A character of bytes from 80h up, begun and not yet complete. It can be
+// cut by a row's end, so it waits through the bytes below 80h that follow.
+Utf8Reader Pending;
+
+bool ScreenIsUtf8 = false;
+
+// Which character set a screen's bytes from 80h up are in. A byte pair can
+// be both (C4 B4 is "─┤" in code page 437 and "Ĵ" in UTF-8), so the choice is
+// made over a whole screen: the bytes written between two flushes, that is
+// between two key waits. They are UTF-8 only when all of them, taken in
+// order with the bytes below 80h left out, form well-formed UTF-8; a
+// character that the 127-byte row limit cut in two is whole in that order,
+// and one still open at the end may be completed by the next screen.
+// Otherwise every one of them is a code page 437 character. (Only text
+// holds bytes from 80h up: such a byte ends any escape sequence.)
+bool is_utf8(const unsigned char *bytes, size_t size) {
+    Utf8Reader reader = Pending;
+    uint32_t character;
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] >= 0x80 && read_utf8(reader, bytes[i], &character) == Utf8Step::Broken) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void put(uint32_t character) {
+    uint8_t attribute = ConsoleColoured ? ConsoleAttribute : attribute_at_cursor();
+    put_character(character, attribute, ConsoleLineWrap);
+}
+
+void put_pending_as_code_page() {
+    for (uint8_t i = 0; i < Pending.count; ++i) {
+        put(cp437_character(Pending.bytes[i]));
+    }
+    Pending.count = 0;
+}
+
+// A broken character shows as one replacement character.
+void put_utf8_byte(unsigned char byte) {
+    uint32_t character;
+    switch (read_utf8(Pending, byte, &character)) {
+    case Utf8Step::Complete:
+        put(character);
+        break;
+    case Utf8Step::Pending:
+        break;
+    case Utf8Step::Broken:
+        put(0xFFFD);
+        if (Pending.count > 0) {
+            Pending.count = 0;
+            put_utf8_byte(byte);
+        }
+        break;
+    }
+}
+
+void put_tab() {
+    for (size_t i = 0; i < TabWidth; ++i) {
+        put(' ');
+        if (DosScreen.column % TabWidth == 0) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// The console acts on bell, backspace, tab, line feed and carriage return;
+// every other byte shows as its glyph.
+void put_console_text(unsigned char byte) {
+    if (byte >= 0x80 && ScreenIsUtf8) {
+        put_utf8_byte(byte);
+    } else if (byte >= 0x80) {
+        put_pending_as_code_page();
+        put(cp437_character(byte));
+    } else if (byte == Bel) {
+        DosScreen.bell = true;
+    } else if (byte == Bs) {
+        backspace();
+    } else if (byte == Tab) {
+        put_tab();
+    } else if (byte == Lf) {
+        line_feed();
+    } else if (byte == Cr) {
+        carriage_return();
+    } else {
+        put(cp437_character(byte));
+    }
+}
+
+void console_write(const char *bytes, size_t size) {
+    while (size > 0) {
+        if (KeptSize == KeptLimit) {
+            console_flush();
+        }
+        size_t room = KeptLimit - KeptSize;
+        size_t taken = size < room ? size : room;
+        for (size_t i = 0; i < taken; ++i) {
+            Kept[KeptSize++] = static_cast<unsigned char>(bytes[i]);
+        }
+        bytes += taken;
+        size -= taken;
+    }
+}
+
+void console_flush() {
+    ScreenIsUtf8 = is_utf8(Kept, KeptSize);
+    for (size_t i = 0; i < KeptSize; ++i) {
+        parse_console_byte(Kept[i]);
+    }
+    KeptSize = 0;
+}
+
+void reset_console() {
+    KeptSize = 0;
+    Pending = {};
+    ScreenIsUtf8 = false;
+    reset_console_sequences();
+}

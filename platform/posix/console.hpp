@@ -1,0 +1,17 @@
+// The DOS console device, on a terminal: the bytes written to it are carried
+// out on the DOS screen as the console carries them out. Text shows in the
+// console's colours, control bytes act as the console lets them (bell,
+// backspace, tab, line feed, carriage return) or show as their glyphs, and
+// the escape sequences the console knows move the cursor, erase and colour;
+// every other sequence comes to nothing. Nothing of the bytes reaches the
+// terminal as it stands: the terminal view draws the screen.
+#pragma once
+
+#include <stddef.h>
+
+// Bytes are kept until the console is flushed (at the latest when a key is
+// awaited), so that the character set of a screen can be told from all of it.
+void console_write(const char *bytes, size_t size);
+void console_flush(); // what was written is now on DosScreen
+
+void reset_console(); // as at start: nothing kept, light grey on black

@@ -1,0 +1,52 @@
+// The DOS screen the layer shows on a terminal: 80 by 25 cells, each a
+// character and its attribute, and the cursor. The console device and the
+// BIOS video services write here, as both write to video memory on DOS; the
+// terminal view draws it, and can draw it again whenever the terminal needs.
+#pragma once
+
+#include <stdint.h>
+
+enum : uint8_t { ScreenRows = 25, ScreenColumns = 80, DefaultAttribute = 0x07, TextMode = 3 };
+
+// What a cell holds of its character: all of it, or one half of a character
+// two columns wide.
+enum class CellPart : uint8_t { Whole, WideLeft, WideRight };
+
+struct Cell {
+    uint32_t character; // a Unicode character; 0 in the right half of a wide one
+    uint32_t mark;      // a combining mark shown over it, 0 if none
+    uint8_t attribute;  // blink, background, intensity, foreground, as on a colour card
+    CellPart part;
+};
+
+struct Screen {
+    Cell cells[ScreenRows][ScreenColumns];
+    uint8_t row, column; // the cursor; the BIOS can put it off the screen
+    uint8_t video_mode;
+    bool bell; // the bell rang since the screen was last drawn
+    // A combining mark attaches to the character written last, also across
+    // a line end (a character cut at the end of a row is shown whole at the
+    // start of the next), until the cursor is placed anew.
+    bool has_last;
+    uint8_t last_row, last_column;
+};
+
+extern Screen DosScreen;
+
+void reset_screen(uint8_t video_mode); // blank, cursor home
+void clear_screen(uint8_t attribute);  // blank cells in attribute, cursor home
+void set_cursor(uint8_t row, uint8_t column);
+bool cursor_on_screen();
+
+// A character at the cursor in attribute, the cursor moving on: after the
+// last column to the next line (scrolling at the bottom) when line_wrap,
+// else staying in the last column.
+void put_character(uint32_t character, uint8_t attribute, bool line_wrap);
+// A character at the cursor that leaves the cursor where it is.
+void write_cell(uint32_t character, uint8_t attribute);
+uint8_t attribute_at_cursor(); // DefaultAttribute off the screen
+
+void line_feed(); // scrolls at the bottom
+void carriage_return();
+void backspace();
+void erase_to_end_of_line(uint8_t attribute); // the cursor stays
