@@ -21,7 +21,7 @@ static const char ClearScreen[] = "\x1b[2J";
 static const char LineEnd[] = "\n\r";
 static const char Prompt[] = "\x1b[25;1HPress any key to continue . . . ";
 
-// A screen never grows beyond its rows: an escape is shorter than its byte.
+// A screen is never longer than its rows as read: an escape is longer than its byte.
 enum { ScreenSize = sizeof ClearScreen + RowsPerScreen * (LineLimit + 2) + sizeof Prompt };
 
 static char Input[InputSize];
