@@ -20,8 +20,10 @@ bool to_posix_name(const char *name, char *out); // false when it does not fit P
 bool holds_wildcard(const char *name);
 bool names_null_device(const char *posix_name); // "nul" in any case, after any directory
 
-// DOS wildcard matching (wildcard.cpp), case-insensitive: "?" one character,
-// "*" any run; a pattern ending in "." and stars also matches a name without a dot.
+// DOS wildcard matching (wildcard.cpp), case-insensitive, in linear time. Name
+// and extension (what follows the last dot) are matched apart: "*" matches the
+// rest of its part, "?" one character or none at the end of its part; so "*"
+// alone stands for the names without an extension and "*.*" for every name.
 bool matches_dos_pattern(const char *pattern, const char *name);
 
 // The handle table (handles.cpp).
