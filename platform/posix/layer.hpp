@@ -11,7 +11,9 @@
 void start_posix_layer();
 
 // Command tail (command_tail.cpp): the arguments joined so that the tail
-// tokenizer gives them back; an argument that does not fit ends the tail.
+// tokenizer gives them back, one that starts with a quote and holds the other
+// behind ".\\"; an argument that does not fit, or that holds both quotes and a
+// separator, ends the tail.
 void build_command_tail(int count, const char *const *arguments, CommandTail *tail);
 
 // Names (names.cpp): every name the layer receives, with "\" taken as "/".
