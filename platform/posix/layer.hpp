@@ -41,8 +41,8 @@ OutputTarget output_target(); // what handle 1 refers to now
 // Display output (display.cpp).
 void flush_display_output();  // the buffered bytes of handle 1, written out
 void finish_console_output(); // flushed, with the console filter's pending bytes
-// Writes all of data, retrying short writes and EINTR; EPIPE ends the program.
-// Other errors drop the rest.
+// Writes all of data, retrying short writes and EINTR; EPIPE ends the program
+// as the signal would, any other error through end_by_output_error.
 void write_all(int fd, const char *data, size_t size);
 
 // The terminal behind standard input (terminal.cpp). Only when standard input
@@ -57,6 +57,10 @@ int break_wakeup_fd();      // readable once Ctrl-C or Ctrl-\ came; -1 if there 
 void clear_break_wakeup();  // empties it
 void serve_pending_break(); // runs the interrupt 23h handler for a Ctrl-C that came
 [[noreturn]] void end_by_signal(int signal_number); // terminal restored, then the signal's end
+
+// The end of the program (process.cpp) when standard output cannot be written:
+// the terminal restored, the reason on standard error, return code 1.
+[[noreturn]] void end_by_output_error(int error);
 
 // Interrupt vectors (interrupts.cpp).
 void start_interrupts();  // vector 23h at the layer's default handler, break check off
