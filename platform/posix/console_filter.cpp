@@ -174,7 +174,7 @@ bool take_text(unsigned char byte, Output &out) {
     Filter.code_page_run = false;
     if (byte == Esc) {
         begin(State::Escape);
-    } else if (is_control(byte) && !(RawControls >> byte & 1)) {
+    } else if (is_control(byte) && !(byte < 0x20 && RawControls >> byte & 1)) {
         out.put_cp437(byte);
     } else {
         out.put(byte);
