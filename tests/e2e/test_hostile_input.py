@@ -34,6 +34,7 @@ from pager_model import (
 )
 from test_terminal_pty import Terminal, in_key_mode
 
+
 def lines_text(count):
     return b"".join(line + b"\n" for line in numbered_lines(count))
 
@@ -102,7 +103,8 @@ class StandardDescriptorTest(HostileTestCase):
         three_screens = lines_text(3 * 24 - 1)
         many_screens = lines_text(24 * 2000)
         cases = [
-            # name, file, closed, stream (None: standard output is closed), keys read
+            # name, file, descriptors closed, whether the stream is on standard output,
+            # key bytes read
             ("standard input: every pause ends at once", three_screens, (0,), True, 0),
             ("standard output: keys still read", three_screens, (1,), False, 3),
             ("standard error", three_screens, (2,), True, 3),
@@ -197,6 +199,7 @@ class FifoTest(HostileTestCase):
     def test_it_waits_for_the_writer_and_ignores_ctrl_c_meanwhile(self):
         watched = WatchedTerminal(self, self.fifo)
         watched.terminal.wait_until(lambda: in_key_mode(watched.terminal.settings()), "start")
+        time.sleep(0.2)  # at the open by now, with Ctrl-C ignored
         watched.terminal.press(b"\x03")
         time.sleep(0.2)
         self.assertTrue(watched.running(), "still waiting for the writer")
