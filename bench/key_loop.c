@@ -1,9 +1,10 @@
 // The least a pager does for each screen on a terminal: write the screen in
 // one call, read one key. The screens come ready made: STREAM holds what the
-// pager writes for some file, and each screen ends at its prompt; what
-// follows the last prompt is written at the end.
+// pager writes for some file, and each screen ends with MARKER (what the
+// pager writes last before it waits for a key); what follows the last marker
+// is written at the end.
 //
-//     key_loop STREAM
+//     key_loop STREAM MARKER
 //
 // When standard input is a terminal it is set, as the pager sets it, to hand
 // over every byte at once without echo, and set back at the end.
@@ -15,8 +16,6 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-static const char Prompt[] = "Press any key to continue . . . ";
 
 static void write_all(const char *data, size_t size) {
     while (size > 0) {
@@ -39,10 +38,12 @@ static void read_key(void) {
 int main(int argc, char **argv) {
     int fd;
     struct stat status;
-    if (argc != 2 || (fd = open(argv[1], O_RDONLY)) < 0 || fstat(fd, &status) != 0 ||
+    if (argc != 3 || (fd = open(argv[1], O_RDONLY)) < 0 || fstat(fd, &status) != 0 ||
         status.st_size == 0) {
         return 2;
     }
+    const char *marker = argv[2];
+    size_t marker_size = strlen(marker);
     size_t size = (size_t)status.st_size;
     const char *stream = mmap(NULL, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (stream == MAP_FAILED) {
@@ -58,9 +59,9 @@ int main(int argc, char **argv) {
         tcsetattr(STDIN_FILENO, TCSANOW, &keys);
     }
     const char *screen = stream, *end = stream + size;
-    const char *prompt;
-    while ((prompt = memmem(screen, (size_t)(end - screen), Prompt, sizeof Prompt - 1)) != NULL) {
-        const char *screen_end = prompt + sizeof Prompt - 1;
+    const char *found_marker;
+    while ((found_marker = memmem(screen, (size_t)(end - screen), marker, marker_size)) != NULL) {
+        const char *screen_end = found_marker + marker_size;
         write_all(screen, (size_t)(screen_end - screen));
         read_key();
         screen = screen_end;

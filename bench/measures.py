@@ -114,15 +114,20 @@ def startup(programs, path, rounds):
     return process_runs.alternate(runs, rounds)
 
 
+# On a terminal leaf draws only what changed, so its prompt is sent once; what
+# it sends last for every screen is the cursor placed after the prompt.
+SCREEN_DRAWN = b"\x1b[25;33H"
+
+
 def pty_rates(programs, directory, text, rounds):
     """leaf, the key loop and less on a terminal, alternating. The key loop
     writes the very bytes that leaf writes to a terminal, recorded first."""
     stream = os.path.join(directory, "terminal-stream")
-    pty_screens.record([programs.leaf, text], stream)
+    pty_screens.record([programs.leaf, text], stream, SCREEN_DRAWN)
     marker = b"leaf-bench-next"  # less's prompt, as -P sets it
     runs = {
-        "leaf": ([programs.leaf, text], None, PROMPT),
-        "key_loop": ([programs.key_loop, stream], None, PROMPT),
+        "leaf": ([programs.leaf, text], None, SCREEN_DRAWN),
+        "key_loop": ([programs.key_loop, stream, SCREEN_DRAWN.decode()], None, SCREEN_DRAWN),
         "less": ([programs.less, "-E", "-X", "-f", "-Ps" + marker.decode(), text],
                  dict(programs.less_env, TERM="xterm"), marker),
     }

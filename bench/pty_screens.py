@@ -75,10 +75,10 @@ def run(argv, env=None, prompt=PROMPT, raw_output=False, keep=None):
     return Rate(screens, seconds, total, busy / seconds)
 
 
-def record(argv, path):
+def record(argv, path, prompt=PROMPT):
     """Writes to path the bytes argv writes to a terminal, exactly as written."""
     kept = []
-    run(argv, raw_output=True, keep=kept)
+    run(argv, prompt=prompt, raw_output=True, keep=kept)
     with open(path, "wb") as file:
         file.write(b"".join(kept))
 

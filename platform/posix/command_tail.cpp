@@ -1,5 +1,10 @@
-// The command tail built from argv: each argument behind one blank, quoted
-// where the tail tokenizer would otherwise split or unquote it.
+// The command tail built from argv: each argument behind one blank, written
+// so that the tail tokenizer gives it back. An argument is quoted when it is
+// empty, starts with a quote or holds a separator, with the quote character
+// that it does not hold. One that starts with one quote character and holds
+// the other cannot be quoted: it goes unquoted behind ".\", which names the
+// same file. One that holds both quote characters and a separator cannot be
+// written at all: like one that does not fit in the tail, it ends the tail.
 #include <string.h>
 
 #include "platform/posix/layer.hpp"
@@ -9,28 +14,39 @@ namespace {
 // Text bytes before the CR: the CR of a full tail stands in the last place.
 constexpr size_t TailTextLimit = sizeof(CommandTail::text) - 1;
 
-CommandTail Tail;
+const char TailSeparators[] = " ,;\t";
 
-bool is_tail_separator(char c) {
-    return c == ' ' || c == ',' || c == ';' || c == '\t';
-}
+CommandTail Tail;
 
 bool is_quote(char c) {
     return c == '"' || c == '\'';
 }
 
-// The quote an argument needs, or 0. An empty argument is quoted too, so
-// that it keeps its place. One that holds both quotes and a separator cannot
-// come through whole; it gets single quotes and is split at its first one.
-char quote_for(const char *argument) {
-    bool needs_quote = *argument == 0 || is_quote(*argument);
-    for (const char *p = argument; *p != 0; ++p) {
-        needs_quote = needs_quote || is_tail_separator(*p);
+struct Spelling {
+    bool possible;
+    const char *prefix; // written before the argument
+    char quote;         // written around both, or 0
+};
+
+Spelling spelling_of(const char *argument) {
+    bool single = strchr(argument, '\'') != nullptr;
+    bool double_quote = strchr(argument, '"') != nullptr;
+    bool separator = strpbrk(argument, TailSeparators) != nullptr;
+    if (single && double_quote && separator) {
+        return {false, "", 0};
     }
-    if (!needs_quote) {
-        return 0;
+    if (single && double_quote && is_quote(*argument)) {
+        return {true, ".\\", 0};
     }
-    return strchr(argument, '"') != nullptr ? '\'' : '"';
+    if (*argument == 0 || is_quote(*argument) || separator) {
+        return {true, "", double_quote ? '\'' : '"'};
+    }
+    return {true, "", 0};
+}
+
+void put(CommandTail *tail, size_t *length, const char *bytes, size_t size) {
+    memcpy(tail->text + *length, bytes, size);
+    *length += size;
 }
 
 } // namespace
@@ -44,21 +60,19 @@ void build_command_tail(int count, const char *const *arguments, CommandTail *ta
     size_t length = 0;
     for (int i = 0; i < count; ++i) {
         const char *argument = arguments[i];
-        char quote = quote_for(argument);
+        Spelling spelling = spelling_of(argument);
+        size_t prefix_length = strlen(spelling.prefix);
         size_t argument_length = strlen(argument);
-        size_t needed = 1 + argument_length + (quote != 0 ? 2 : 0);
-        if (needed > TailTextLimit - length) {
+        size_t quote_length = spelling.quote != 0 ? 1 : 0;
+        if (!spelling.possible ||
+            1 + 2 * quote_length + prefix_length + argument_length > TailTextLimit - length) {
             break;
         }
-        tail->text[length++] = ' ';
-        if (quote != 0) {
-            tail->text[length++] = quote;
-        }
-        memcpy(tail->text + length, argument, argument_length);
-        length += argument_length;
-        if (quote != 0) {
-            tail->text[length++] = quote;
-        }
+        put(tail, &length, " ", 1);
+        put(tail, &length, &spelling.quote, quote_length);
+        put(tail, &length, spelling.prefix, prefix_length);
+        put(tail, &length, argument, argument_length);
+        put(tail, &length, &spelling.quote, quote_length);
     }
     tail->text[length] = '\r';
     tail->length = static_cast<uint8_t>(length);

@@ -54,7 +54,7 @@ void write_all(int fd, const char *data, size_t size) {
             pollfd ready = {fd, POLLOUT, 0};
             poll(&ready, 1, -1);
         } else if (written == 0 || errno != EINTR) {
-            return;
+            end_by_output_error(written == 0 ? EIO : errno);
         }
     }
 }

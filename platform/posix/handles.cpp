@@ -113,10 +113,21 @@ bool is_readable_kind(int fd) {
            (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
 }
 
-// Opened without waiting (a FIFO with no writer yet, a line without carrier),
-// then read with waiting as any other file.
+bool is_fifo(const char *path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// A FIFO is opened as any reader opens it: the open waits for a writer (a
+// signal that ends the program still ends it; Ctrl-C only interrupts the
+// wait). Anything else is opened without waiting (a line without carrier).
+// Both are then read with waiting as any other file.
 int open_for_reading(const char *path, int access) {
-    int fd = open(path, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int flags = access | O_NOCTTY | O_CLOEXEC | (is_fifo(path) ? 0 : O_NONBLOCK);
+    int fd;
+    do {
+        fd = open(path, flags);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return -1;
     }

@@ -11,7 +11,9 @@
 void start_posix_layer();
 
 // Command tail (command_tail.cpp): the arguments joined so that the tail
-// tokenizer gives them back; an argument that does not fit ends the tail.
+// tokenizer gives them back, one that starts with a quote and holds the other
+// behind ".\\"; an argument that does not fit, or that holds both quotes and a
+// separator, ends the tail.
 void build_command_tail(int count, const char *const *arguments, CommandTail *tail);
 
 // Names (names.cpp): every name the layer receives, with "\" taken as "/".
@@ -20,8 +22,10 @@ bool to_posix_name(const char *name, char *out); // false when it does not fit P
 bool holds_wildcard(const char *name);
 bool names_null_device(const char *posix_name); // "nul" in any case, after any directory
 
-// DOS wildcard matching (wildcard.cpp), case-insensitive: "?" one character,
-// "*" any run; a pattern ending in "." and stars also matches a name without a dot.
+// DOS wildcard matching (wildcard.cpp), case-insensitive, in linear time. Name
+// and extension (what follows the last dot) are matched apart: "*" matches the
+// rest of its part, "?" one character or none at the end of its part; so "*"
+// alone stands for the names without an extension and "*.*" for every name.
 bool matches_dos_pattern(const char *pattern, const char *name);
 
 // The handle table (handles.cpp).
@@ -41,8 +45,8 @@ inline OutputTarget output_target() {
 void flush_display_output();  // the buffered bytes of handle 1 written out, the screen drawn
 void finish_console_output(); // the same, at the end of the program
 void standard_output_target_changed(); // from the handle table
-// Writes all of data, retrying short writes and EINTR; EPIPE ends the program.
-// Other errors drop the rest.
+// Writes all of data, retrying short writes and EINTR; EPIPE ends the program
+// as the signal would, any other error through end_by_output_error.
 void write_all(int fd, const char *data, size_t size);
 
 // The terminal behind standard input (terminal.cpp). Only when standard input
@@ -65,6 +69,10 @@ bool begin_key_wait();
 void end_key_wait();
 void serve_pending_break(); // runs the interrupt 23h handler for a Ctrl-C that came
 [[noreturn]] void end_by_signal(int signal_number); // terminal restored, then the signal's end
+
+// The end of the program (process.cpp) when standard output cannot be written:
+// the terminal restored, the reason on standard error, return code 1.
+[[noreturn]] void end_by_output_error(int error);
 
 // Interrupt vectors (interrupts.cpp).
 void start_interrupts();  // vector 23h at the layer's default handler, break check off

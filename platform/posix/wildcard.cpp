@@ -1,50 +1,57 @@
-// DOS wildcard matching of one name.
+// DOS wildcard matching of one name. As DOS does with its 8.3 names, the name
+// and its extension are matched apart, each against its own part of the
+// pattern, in one pass over each: no pattern can make the match slow.
 #include <string.h>
 
 #include "platform/posix/layer.hpp"
 
 namespace {
 
+struct Part {
+    const char *start;
+    const char *end;
+};
+
 char fold(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The pattern runs up to end.
-bool matches_glob(const char *pattern, const char *end, const char *name) {
-    for (; pattern != end; ++pattern, ++name) {
-        if (*pattern == '*') {
-            for (const char *rest = name;; ++rest) {
-                if (matches_glob(pattern + 1, end, rest)) {
-                    return true;
-                }
-                if (*rest == 0) {
-                    return false;
-                }
-            }
+// The extension follows the last dot; without a dot it is empty. (For an 8.3
+// name that is the one dot; a longer POSIX name may hold several.)
+void split(const char *text, Part *name, Part *extension) {
+    const char *end = text + strlen(text);
+    const char *dot = strrchr(text, '.');
+    *name = {text, dot != nullptr ? dot : end};
+    *extension = {dot != nullptr ? dot + 1 : end, end};
+}
+
+// "*" matches the rest of the part, so what follows it in the pattern's part
+// does not count; "?" matches one character, or none once the name's part has
+// ended (as the blanks that pad an 8.3 name would).
+bool matches_part(Part pattern, Part name) {
+    const char *n = name.start;
+    for (const char *p = pattern.start; p != pattern.end; ++p) {
+        if (*p == '*') {
+            return true;
         }
-        if (*name == 0 || (*pattern != '?' && fold(*pattern) != fold(*name))) {
+        if (n == name.end) {
+            if (*p != '?') {
+                return false;
+            }
+        } else if (*p == '?' || fold(*p) == fold(*n)) {
+            ++n;
+        } else {
             return false;
         }
     }
-    return *name == 0;
-}
-
-// Where a final "." followed only by stars begins, or null: "*.*" and "*."
-// stand for names without an extension as well.
-const char *extension_wildcard(const char *pattern) {
-    const char *dot = strrchr(pattern, '.');
-    if (dot == nullptr || dot[strspn(dot + 1, "*") + 1] != 0) {
-        return nullptr;
-    }
-    return dot;
+    return n == name.end;
 }
 
 } // namespace
 
 bool matches_dos_pattern(const char *pattern, const char *name) {
-    if (matches_glob(pattern, pattern + strlen(pattern), name)) {
-        return true;
-    }
-    const char *dot = extension_wildcard(pattern);
-    return dot != nullptr && strchr(name, '.') == nullptr && matches_glob(pattern, dot, name);
+    Part pattern_name, pattern_extension, name_name, name_extension;
+    split(pattern, &pattern_name, &pattern_extension);
+    split(name, &name_name, &name_extension);
+    return matches_part(pattern_name, name_name) && matches_part(pattern_extension, name_extension);
 }

@@ -2,7 +2,11 @@
 
 Only the fixed frame lives here (clear, line ends, prompt, the not-found
 screen); which rows each screen holds is written out by every test itself.
+For files too big to write out, file_rows and paged_file give the rows and the
+stream of a whole file, read as a stream of chunks.
 """
+
+import re
 
 ESC = b"\x1b"
 CLEAR_SCREEN = ESC + b"[2J"
@@ -44,6 +48,62 @@ NOT_FOUND = (
     + LINE_END
     + CLEAR_SCREEN
 )
+
+
+def file_rows(chunks):
+    """The rows of a file given as chunks of bytes, each with whether it came
+    with the end of the file: CR bytes dropped, LF ending a row, a row cut
+    after 127 bytes. The last row is the one that finds the end."""
+    rest = b""
+    for chunk in chunks:
+        *lines, rest = (rest + chunk.replace(b"\r", b"")).split(b"\n")
+        for line in lines:
+            full = len(line) - len(line) % LINE_LIMIT
+            for start in range(0, full, LINE_LIMIT):
+                yield line[start:start + LINE_LIMIT], False
+            yield line[full:], False
+        # A row of 127 bytes is complete whatever follows it.
+        full = len(rest) - len(rest) % LINE_LIMIT
+        for start in range(0, full, LINE_LIMIT):
+            yield rest[start:start + LINE_LIMIT], False
+        rest = rest[full:]
+    yield rest, True
+
+
+ESCAPE = re.compile(rb"\\#|\\\\([0-9]+)")
+
+
+def shown(row):
+    """A row as it reaches standard output: up to its first NUL, with a
+    backslash and "#" as ESC and two backslashes and digits as the byte."""
+    if b"\0" in row:
+        row = row[: row.index(b"\0")]
+    if b"\\" not in row:
+        return row
+    return ESCAPE.sub(lambda m: b"\x1b" if m[1] is None else bytes([int(m[1]) % 256]), row)
+
+
+def paged_file(rows):
+    """The stream of the page loop over file_rows, a screen at a time. A row
+    read ahead that arrives with the end still gets a screen of its own."""
+    rows = iter(rows)
+    ended = False
+
+    def read_row():
+        nonlocal ended
+        if ended:
+            return b""
+        row, ended = next(rows)
+        return row
+
+    ahead = read_row()
+    while True:
+        screen_rows = [ahead] + [read_row() for _ in range(ROWS_PER_SCREEN - 1)]
+        ahead = read_row()
+        yield screen(shown(row) for row in screen_rows)
+        if ended and ahead[:1] in (b"", b"\0"):
+            break
+    yield CLEAR_SCREEN
 
 
 def numbered_lines(count, width=0):

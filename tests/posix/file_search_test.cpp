@@ -62,7 +62,8 @@ TEST_F(FileSearchTest, FindsWhatThePatternMatches) {
         {"*.txt", {"one.txt", "two.TXT"}},
         {"*.TXT", {"one.txt", "two.TXT"}},
         {"*.*", {"one.txt", "two.TXT", "README", "a_very_long_"}},
-        {"*", {"one.txt", "two.TXT", "README", "a_very_long_"}},
+        // "*" alone stands for the names without an extension.
+        {"*", {"README"}},
         {"???.txt", {"one.txt", "two.TXT"}},
         {"*.xyz", {}},
         {"missing.txt", {}},
@@ -72,7 +73,8 @@ TEST_F(FileSearchTest, FindsWhatThePatternMatches) {
         {"sub\\inner.txt", {"inner.txt"}},
         {".hidden", {".hidden"}},
         {".*", {}},
-        {"*hidden", {}},
+        {"*hidden", {"README"}},
+        {"*.hidden", {}},
         {"a_very_long_file_name.text", {"a_very_long_"}},
         // The null device is found in every directory there is.
         {"nul", {"NUL"}},

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "temporary_directory.hpp"
 
@@ -61,7 +66,6 @@ TEST_F(HandleTableTest, NulInAnyCaseAndAfterAnyDirectoryIsTheNullDevice) {
 TEST_F(HandleTableTest, WhatDoesNotOpenGetsNoHandle) {
     directory.write("file.txt", "x");
     directory.make_directory("sub");
-    mkfifo(directory.path("fifo").c_str(), 0600);
     const std::string names[] = {
         directory.path("missing.txt"),
         directory.path("sub"),
@@ -76,8 +80,26 @@ TEST_F(HandleTableTest, WhatDoesNotOpenGetsNoHandle) {
     }
     // The first free handle is still the first after the standard ones.
     EXPECT_EQ(open_or_fail(directory.path("file.txt")), 3);
-    // A pipe with no writer opens without waiting and reads as its end.
-    EXPECT_EQ(read_bytes(open_or_fail(directory.path("fifo")), 1), "");
+}
+
+// As any reader does, the open waits for a writer: until then there is no
+// file, not an empty one.
+TEST_F(HandleTableTest, AFifoOpensOnceItHasAWriter) {
+    std::string fifo = directory.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> writer_opened{false};
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        writer_opened = true;
+        int fd = open(fifo.c_str(), O_WRONLY);
+        EXPECT_EQ(write(fd, "late", 4), 4);
+        close(fd);
+    });
+    Handle handle = open_or_fail(fifo);
+    EXPECT_TRUE(writer_opened);
+    EXPECT_EQ(read_bytes(handle, 10), "late");
+    EXPECT_EQ(read_bytes(handle, 10), "");
+    writer.join();
 }
 
 TEST_F(HandleTableTest, BackslashSeparatesLikeSlash) {

@@ -1,0 +1,408 @@
+"""leaf against what a hostile user or a hostile system hands it: closed
+standard descriptors, output that cannot be written, a FIFO without a writer,
+wildcards built to be slow, names and argument lists of every kind, and files
+that are huge, endless, random or changing while shown.
+
+Each case ends as it should, with return code 0 unless the case says
+otherwise, its stream equal to the model's, and the terminal as found. The
+files that have no end (/dev/zero, and a 2 GB file of zeros, which would take
+minutes to page through) are paged for a few screens and then ended with
+SIGTERM, which must restore the terminal.
+"""
+
+import os
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from leaf_process import KEYS, TIMEOUT_SECONDS, LeafTestCase, Run, leaf_binary, run_leaf
+from pager_model import (
+    NOT_FOUND,
+    PROMPT,
+    describe_difference,
+    file_rows,
+    numbered_lines,
+    paged,
+    paged_file,
+    screen,
+)
+from test_terminal_pty import Terminal, in_key_mode
+
+
+def lines_text(count):
+    return b"".join(line + b"\n" for line in numbered_lines(count))
+
+
+def run_with(args, cwd=None, keys=KEYS, stdout=None, close=(), timeout=TIMEOUT_SECONDS):
+    """Runs leaf as run_leaf does, with the descriptors in close closed in the
+    child and stdout, when given, as its standard output."""
+    with tempfile.TemporaryFile() as key_file, tempfile.TemporaryFile() as out_file:
+        key_file.write(keys)
+        key_file.seek(0)
+        process = subprocess.Popen(
+            [leaf_binary(), *args],
+            stdin=key_file,
+            stdout=out_file if stdout is None else stdout,
+            stderr=subprocess.PIPE,
+            cwd=cwd,
+            preexec_fn=lambda: [os.close(fd) for fd in close],
+        )
+        try:
+            stderr = process.communicate(timeout=timeout)[1]
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        keys_read = os.lseek(key_file.fileno(), 0, os.SEEK_CUR)
+        out_file.seek(0)
+        return Run(out_file.read(), stderr, process.returncode, keys_read)
+
+
+class HostileTestCase(LeafTestCase):
+    def write_chunks(self, name, chunks):
+        path = os.path.join(self.directory, name)
+        with open(path, "wb") as file:
+            for chunk in chunks:
+                file.write(chunk)
+        return path
+
+    def page_through(self, name, chunks):
+        """Pages the whole file with keys from the null device, comparing the
+        stream with the model as it comes. (How much memory it takes is for
+        the benchmark to show: bench/compare.py.)"""
+        path = self.write_chunks(name, chunks())
+        process = subprocess.Popen(
+            [leaf_binary(), path], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE
+        )
+        self.addCleanup(process.kill)
+        offset = 0
+        with process.stdout as out:
+            for chunk in paged_file(file_rows(chunks())):
+                actual = out.read(len(chunk))
+                if actual != chunk:
+                    self.fail(f"after byte {offset}: " + describe_difference(chunk, actual))
+                offset += len(chunk)
+            self.assertEqual(out.read(64), b"", f"bytes after the expected {offset}")
+        self.assertEqual(process.wait(), 0)
+
+
+class StandardDescriptorTest(HostileTestCase):
+    """Descriptors 0 to 2 closed when leaf starts: they read and write as
+    the null device, and nothing the program opens takes their place."""
+
+    def test_closed_descriptors(self):
+        three_screens = lines_text(3 * 24 - 1)
+        many_screens = lines_text(24 * 2000)
+        cases = [
+            # name, file, descriptors closed, whether the stream is on standard output,
+            # key bytes read
+            ("standard input: every pause ends at once", three_screens, (0,), True, 0),
+            ("standard output: keys still read", three_screens, (1,), False, 3),
+            ("standard error", three_screens, (2,), True, 3),
+            ("input and output: no screen into a pipe", many_screens, (0, 1), False, 0),
+            ("all three", many_screens, (0, 1, 2), False, 0),
+        ]
+        for name, content, closed, stream_shown, keys_read in cases:
+            with self.subTest(name):
+                path = self.write_file("shown.txt", content)
+                run = run_with([path], close=closed)
+                self.assertEqual(run.returncode, 0)
+                if 2 not in closed:
+                    self.assertEqual(run.stderr, b"")
+                if stream_shown:
+                    self.assert_stream(b"".join(paged_file(file_rows([content]))), run.stdout)
+                else:
+                    self.assertEqual(run.stdout, b"")
+                self.assertEqual(run.keys_read, keys_read, "key bytes consumed")
+
+
+class OutputErrorTest(HostileTestCase):
+    """A write error other than a closed pipe ends the run with a message on
+    standard error and code 1."""
+
+    MESSAGE = b"leaf: cannot write to standard output: No space left on device\n"
+
+    def test_standard_output_on_a_full_device(self):
+        path = self.write_file("shown.txt", lines_text(100))
+        with open("/dev/full", "wb") as full:
+            run = run_with([path], stdout=full)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr, self.MESSAGE)
+        self.assertEqual(run.keys_read, 0, "ended before the first key wait")
+
+    def test_at_a_terminal_it_is_restored(self):
+        path = self.write_file("shown.txt", lines_text(100))
+        full = os.open("/dev/full", os.O_WRONLY)
+        try:
+            terminal = Terminal(path, stdout=full)
+        finally:
+            os.close(full)
+        self.addCleanup(terminal.close)
+        self.assertEqual(terminal.wait_for_end(), 1)
+        self.assertEqual(terminal.settings(), terminal.before)
+        self.assertIn(self.MESSAGE.replace(b"\n", b"\r\n"), terminal.output)
+
+
+class WatchedTerminal:
+    """leaf with standard input on a pseudo-terminal and standard output to a
+    file, which shows where it is."""
+
+    def __init__(self, test, path):
+        self.out_path = os.path.join(test.directory, "out")
+        out = os.open(self.out_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+        try:
+            self.terminal = Terminal(path, stdout=out)
+        finally:
+            os.close(out)
+        test.addCleanup(self.terminal.close)
+
+    def written(self):
+        with open(self.out_path, "rb") as out:
+            return out.read()
+
+    def wait_for_key_wait(self, prompts):
+        self.terminal.wait_until(
+            lambda: self.written().count(PROMPT) == prompts
+            and in_key_mode(self.terminal.settings()),
+            "key wait %d" % prompts,
+        )
+
+    def running(self):
+        pid, status = os.waitpid(self.terminal.pid, os.WNOHANG)
+        if pid:
+            self.terminal.status = status
+        return not pid
+
+    def end_with_sigterm(self, test):
+        os.kill(self.terminal.pid, signal.SIGTERM)
+        test.assertEqual(self.terminal.wait_for_end(), -signal.SIGTERM)
+        test.assertEqual(self.terminal.settings(), self.terminal.before, "terminal restored")
+
+
+class FifoTest(HostileTestCase):
+    """A FIFO without a writer: leaf waits for one, as any reader does."""
+
+    def setUp(self):
+        super().setUp()
+        self.fifo = os.path.join(self.directory, "fifo")
+        os.mkfifo(self.fifo)
+
+    def test_it_waits_for_the_writer_and_ignores_ctrl_c_meanwhile(self):
+        watched = WatchedTerminal(self, self.fifo)
+        watched.terminal.wait_until(lambda: in_key_mode(watched.terminal.settings()), "start")
+        time.sleep(0.2)  # at the open by now, with Ctrl-C ignored
+        watched.terminal.press(b"\x03")
+        time.sleep(0.2)
+        self.assertTrue(watched.running(), "still waiting for the writer")
+        self.assertEqual(watched.written(), b"", "nothing shown before the writer came")
+        # Without waiting: leaf is a reader already, blocked in its open.
+        writer = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
+        os.write(writer, b"from the writer\nsecond\n")
+        os.close(writer)
+        watched.wait_for_key_wait(1)
+        watched.terminal.press(b"k")
+        self.assertEqual(watched.terminal.wait_for_end(), 0)
+        self.assertEqual(watched.terminal.settings(), watched.terminal.before)
+        self.assert_stream(paged([b"from the writer", b"second"]), watched.written())
+
+    def test_sigterm_ends_the_wait_with_the_terminal_restored(self):
+        watched = WatchedTerminal(self, self.fifo)
+        watched.terminal.wait_until(lambda: in_key_mode(watched.terminal.settings()), "start")
+        time.sleep(0.1)
+        watched.end_with_sigterm(self)
+        self.assertEqual(watched.written(), b"")
+
+
+class EndlessFileTest(HostileTestCase):
+    """Files of zeros with no end in sight: a screen of empty rows (NUL ends
+    what is shown) per key, for as long as keys come; SIGTERM ends it."""
+
+    def test_a_few_screens_then_sigterm(self):
+        sparse = os.path.join(self.directory, "sparse")
+        with open(sparse, "wb") as file:
+            file.truncate(2 << 30)
+        for name, path in (("2 GB sparse file", sparse), ("/dev/zero", "/dev/zero")):
+            with self.subTest(name):
+                watched = WatchedTerminal(self, path)
+                for prompts in (1, 2, 3):
+                    watched.wait_for_key_wait(prompts)
+                    watched.terminal.press(b"k")
+                watched.wait_for_key_wait(4)
+                watched.end_with_sigterm(self)
+                self.assert_stream(screen([]) * 4, watched.written())
+
+
+class BigFileTest(HostileTestCase):
+    """Files paged through to their end, compared with the model as they
+    stream; none of them is held in memory, here or in leaf."""
+
+    LINE_BYTES = 100 * 1000 * 1000
+
+    def test_one_line_of_100_mb(self):
+        chunk = (b"abcdefghijklmnopqrstuvwxyz" * 40000)[: 1000 * 1000]
+
+        def chunks():
+            yield from (chunk for _ in range(self.LINE_BYTES // len(chunk)))
+            yield b"\n"
+
+        self.page_through("line.txt", chunks)
+
+    def test_50_mb_of_random_bytes(self):
+        def chunks():
+            generator = random.Random(10)
+            return (generator.randbytes(1 << 20) for _ in range(50))
+
+        self.page_through("random.bin", chunks)
+
+
+class ChangingFileTest(HostileTestCase):
+    """A file changed while its first screen is shown: leaf reads on from
+    where it was, so it shows what the file holds from there."""
+
+    def start_on_first_screen(self, content):
+        path = self.write_file("changing.txt", content)
+        self.out_path = os.path.join(self.directory, "out")
+        self.keys_read, keys_write = os.pipe()
+        self.addCleanup(os.close, self.keys_read)
+        self.keys = os.fdopen(keys_write, "wb")
+        self.addCleanup(self.keys.close)
+        with open(self.out_path, "wb") as out:
+            self.process = subprocess.Popen([leaf_binary(), path], stdin=self.keys_read, stdout=out)
+        self.addCleanup(self.process.kill)
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while self.output().count(PROMPT) < 1:
+            self.assertLess(time.monotonic(), deadline, "first screen")
+            time.sleep(0.005)
+        return path
+
+    def output(self):
+        with open(self.out_path, "rb") as out:
+            return out.read()
+
+    def read_position(self, path):
+        """How far leaf has read the file, as the system counts it."""
+        fd_directory = f"/proc/{self.process.pid}/fd"
+        for fd in os.listdir(fd_directory):
+            if os.readlink(os.path.join(fd_directory, fd)) == os.path.realpath(path):
+                with open(f"/proc/{self.process.pid}/fdinfo/{fd}") as info:
+                    return int(info.readline().split()[1])
+        raise AssertionError("the file is not open")
+
+    def finish(self):
+        self.keys.close()  # the end of the keys ends every further pause at once
+        self.assertEqual(self.process.wait(timeout=TIMEOUT_SECONDS), 0)
+
+    CONTENT = lines_text(12000)  # more than one read of the file
+    EXTRA = b"".join(b"grown %d\n" % n for n in range(40))
+
+    @staticmethod
+    def truncate(path, read):
+        """Cut 100 bytes after what leaf has read; it shows up to the cut."""
+        os.truncate(path, read + 100)
+        return ChangingFileTest.CONTENT[: read + 100]
+
+    @staticmethod
+    def grow(path, read):
+        with open(path, "ab") as file:
+            file.write(ChangingFileTest.EXTRA)
+        return ChangingFileTest.CONTENT + ChangingFileTest.EXTRA
+
+    @staticmethod
+    def delete(path, read):
+        """The open file stays whole until leaf closes it."""
+        os.unlink(path)
+        return ChangingFileTest.CONTENT
+
+    def test_changes_while_shown(self):
+        for change in (self.truncate, self.grow, self.delete):
+            with self.subTest(change.__name__):
+                path = self.start_on_first_screen(self.CONTENT)
+                read = self.read_position(path)
+                self.assertLess(read, len(self.CONTENT) - 100, "leaf has not read it all yet")
+                seen = change(path, read)
+                self.finish()
+                self.assert_stream(b"".join(paged_file(file_rows([seen]))), self.output())
+
+
+class ArgumentTest(HostileTestCase):
+    """Names of every kind, slow patterns and long argument lists."""
+
+    # The name of a file holding one line, and what leaf shows for it.
+    SHOWN = paged([b"shown"])
+    NAMES = [
+        (b"a b", SHOWN),
+        (b"a,b", SHOWN),
+        (b"a;b", SHOWN),
+        (b"a\tb", SHOWN),
+        (b"trail ", SHOWN),
+        (b"'q", SHOWN),
+        (b'"q', SHOWN),
+        (b"a'b", SHOWN),
+        (b'a"b', SHOWN),
+        (b"x'y\"z", SHOWN),
+        (b"''", SHOWN),
+        (b'""', SHOWN),
+        (b"'a b", SHOWN),
+        (b'"a b', SHOWN),
+        (b"a b'", SHOWN),
+        (b'a b"', SHOWN),
+        # One quote first and the other inside: through the tail as .\'q"r.
+        (b"'q\"r", SHOWN),
+        (b"\"q'r", SHOWN),
+        (b"new\nline", SHOWN),
+        (b"cr\r", SHOWN),
+        (b"\xff\xfe", SHOWN),
+        (b"caf\xe9.txt", SHOWN),
+        (b"\xc3(.TXT", SHOWN),
+        (b"\x1b[31m\x07", SHOWN),
+        # Both quotes and a separator cannot be written in the tail: no argument 1.
+        (b"a b'c\"d", NOT_FOUND),
+        # The reader skips the blanks that lead a name: "lead" does not open.
+        (b" lead", paged([])),
+        # A name holding a wildcard matches itself but does not open.
+        (b"star*", paged([])),
+        # A backslash separates as on DOS: back/slash does not exist.
+        (b"back\\slash", NOT_FOUND),
+    ]
+
+    def test_names_with_every_separator_quote_and_byte(self):
+        for name, stream in self.NAMES:
+            with self.subTest(name=name):
+                with tempfile.TemporaryDirectory() as directory:
+                    with open(os.path.join(os.fsencode(directory), name), "wb") as file:
+                        file.write(b"shown\n")
+                    self.assert_run(run_leaf([name], cwd=directory), stream, 1)
+
+    def test_patterns_of_many_stars_in_a_folder_of_one_long_name(self):
+        stars = "*" * 30 + "x"
+        stars_and_marks = "*?" * 30 + "x.*?" * 12 + "x"  # 109 bytes: the tail holds 126
+        with_extension = b"n" * 120 + b"." + b"n" * 120
+        cases = [
+            # name, pattern, stream: a match does not open, so its screen is empty
+            (b"n" * 250, stars, paged([])),
+            (with_extension, stars, NOT_FOUND),  # "*" and what follows: no extension
+            (b"n" * 250, stars_and_marks, paged([])),
+            (with_extension, stars_and_marks, paged([])),
+        ]
+        for name, pattern, stream in cases:
+            with self.subTest(pattern=pattern, name=name[:8]):
+                with tempfile.TemporaryDirectory() as directory:
+                    with open(os.path.join(os.fsencode(directory), name), "wb"):
+                        pass
+                    self.assert_run(run_leaf([pattern], cwd=directory), stream, 1)
+
+    def test_10000_arguments(self):
+        self.write_file("a.txt", b"alpha\n")
+        later = ["argument %d" % n for n in range(2, 10001)]
+        self.assert_run(run_leaf(["a.txt", *later], cwd=self.directory), paged([b"alpha"]), 1)
+        self.assert_run(run_leaf([""] * 10000, cwd=self.directory), NOT_FOUND, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
