@@ -40,8 +40,8 @@ bool is_utf8(const unsigned char *bytes, size_t size) {
 }
 
 void put(uint32_t character) {
-    uint8_t attribute = ConsoleColoured ? ConsoleAttribute : attribute_at_cursor();
-    put_character(character, attribute, ConsoleLineWrap);
+    put_character(character, ConsoleColoured ? ConsoleAttribute : int{KeepAttribute},
+                  ConsoleLineWrap);
 }
 
 void put_pending_as_code_page() {
@@ -84,7 +84,9 @@ void put_tab() {
 // The console acts on bell, backspace, tab, line feed and carriage return;
 // every other byte shows as its glyph.
 void put_console_text(unsigned char byte) {
-    if (byte >= 0x80 && ScreenIsUtf8) {
+    if (byte >= 0x20 && byte < 0x7F) {
+        put(byte);
+    } else if (byte >= 0x80 && ScreenIsUtf8) {
         put_utf8_byte(byte);
     } else if (byte >= 0x80) {
         put_pending_as_code_page();
@@ -120,6 +122,10 @@ void console_write(const char *bytes, size_t size) {
 }
 
 void console_flush() {
+    if (KeptSize == 0) {
+        return;
+    }
+    DosScreen.changed = true;
     ScreenIsUtf8 = is_utf8(Kept, KeptSize);
     for (size_t i = 0; i < KeptSize; ++i) {
         parse_console_byte(Kept[i]);

@@ -304,6 +304,10 @@ const Handler Handlers[] = {take_text, take_escape, take_sequence, take_quote};
 } // namespace
 
 void parse_console_byte(unsigned char byte) {
+    if (Sequence.state == State::Text && byte != Esc) {
+        put_console_text(byte);
+        return;
+    }
     // A handler that cannot take the byte has ended its sequence; the byte is
     // then taken afresh, at the latest as text.
     while (!Handlers[static_cast<uint8_t>(Sequence.state)](byte)) {

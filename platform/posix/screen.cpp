@@ -1,24 +1,34 @@
 #include "platform/posix/screen.hpp"
 
+#include <string.h>
+
 #include "platform/posix/char_width.hpp"
 
-Screen DosScreen;
+namespace {
+
+Cell Cells[ScreenRows][ScreenColumns];
+
+} // namespace
+
+constinit Screen DosScreen = [] {
+    Screen screen = {};
+    for (uint8_t row = 0; row < ScreenRows; ++row) {
+        screen.rows[row] = Cells[row];
+    }
+    return screen;
+}();
 
 namespace {
 
 enum : uint32_t { Blank = ' ' };
 
 constexpr Cell blank_cell(uint8_t attribute) {
-    return {Blank, 0, attribute, CellPart::Whole};
-}
-
-Cell &cell_at_cursor() {
-    return DosScreen.cells[DosScreen.row][DosScreen.column];
+    return {Blank, 0, attribute, CellPart::Whole, 0};
 }
 
 // Writing over one half of a wide character blanks its other half.
 void break_wide_character(uint8_t row, uint8_t column) {
-    Cell *cells = DosScreen.cells[row];
+    Cell *cells = DosScreen.rows[row];
     if (cells[column].part == CellPart::WideRight && column > 0) {
         cells[column - 1] = blank_cell(cells[column - 1].attribute);
     } else if (cells[column].part == CellPart::WideLeft && column + 1 < ScreenColumns) {
@@ -27,24 +37,24 @@ void break_wide_character(uint8_t row, uint8_t column) {
 }
 
 void store(uint8_t row, uint8_t column, Cell cell) {
-    break_wide_character(row, column);
-    DosScreen.cells[row][column] = cell;
+    if (DosScreen.rows[row][column].part != CellPart::Whole) {
+        break_wide_character(row, column);
+    }
+    DosScreen.rows[row][column] = cell;
 }
 
 // New lines come in light grey on black, as the BIOS scrolls in text mode.
 void scroll_up() {
+    Cell *top = DosScreen.rows[0];
     for (uint8_t row = 1; row < ScreenRows; ++row) {
-        for (uint8_t column = 0; column < ScreenColumns; ++column) {
-            DosScreen.cells[row - 1][column] = DosScreen.cells[row][column];
-        }
+        DosScreen.rows[row - 1] = DosScreen.rows[row];
     }
-    for (Cell &cell : DosScreen.cells[ScreenRows - 1]) {
-        cell = blank_cell(DefaultAttribute);
+    DosScreen.rows[ScreenRows - 1] = top;
+    for (uint8_t column = 0; column < ScreenColumns; ++column) {
+        top[column] = blank_cell(DefaultAttribute);
     }
-    if (DosScreen.last_row > 0) {
-        --DosScreen.last_row;
-    } else {
-        DosScreen.has_last = false;
+    if (DosScreen.last_written >= top && DosScreen.last_written < top + ScreenColumns) {
+        DosScreen.last_written = nullptr;
     }
 }
 
@@ -60,17 +70,20 @@ void advance(uint8_t columns, bool line_wrap) {
 }
 
 void attach_mark(uint32_t mark) {
-    if (DosScreen.has_last) {
-        Cell &cell = DosScreen.cells[DosScreen.last_row][DosScreen.last_column];
-        if (cell.mark == 0) {
-            cell.mark = mark;
-        }
+    Cell *cell = DosScreen.last_written;
+    if (cell != nullptr && cell->mark == 0) {
+        cell->mark = mark;
     }
+}
+
+uint8_t attribute_for(int attribute, uint8_t row, uint8_t column) {
+    return attribute == KeepAttribute ? DosScreen.rows[row][column].attribute
+                                      : static_cast<uint8_t>(attribute);
 }
 
 // A wide character that would stand in the last column goes to the next
 // line, as it cannot be cut; with line wrap off it is replaced.
-void put_wide_character(uint32_t character, uint8_t attribute, bool line_wrap) {
+void put_wide_character(uint32_t character, int attribute, bool line_wrap) {
     if (DosScreen.column + 1 == ScreenColumns && line_wrap) {
         DosScreen.column = 0;
         line_feed();
@@ -80,12 +93,33 @@ void put_wide_character(uint32_t character, uint8_t attribute, bool line_wrap) {
         return;
     }
     uint8_t row = DosScreen.row, column = DosScreen.column;
-    store(row, column, {character, 0, attribute, CellPart::WideLeft});
-    store(row, column + 1, {0, 0, attribute, CellPart::WideRight});
-    DosScreen.has_last = true;
-    DosScreen.last_row = row;
-    DosScreen.last_column = column;
+    uint8_t colours = attribute_for(attribute, row, column);
+    store(row, column, {character, 0, colours, CellPart::WideLeft, 0});
+    store(row, column + 1, {0, 0, colours, CellPart::WideRight, 0});
+    DosScreen.last_written = &DosScreen.rows[row][column];
     advance(2, line_wrap);
+}
+
+__attribute__((noinline)) void put_character_slowly(uint32_t character, int attribute,
+                                                    bool line_wrap) {
+    int width = char_width(character);
+    if (width == 0) {
+        attach_mark(character);
+        return;
+    }
+    if (!cursor_on_screen()) {
+        advance(1, line_wrap);
+        return;
+    }
+    if (width == 2) {
+        put_wide_character(character, attribute, line_wrap);
+        return;
+    }
+    uint32_t shown = width > 0 ? character : uint32_t{ReplacementCharacter};
+    uint8_t row = DosScreen.row, column = DosScreen.column;
+    store(row, column, {shown, 0, attribute_for(attribute, row, column), CellPart::Whole, 0});
+    DosScreen.last_written = &DosScreen.rows[row][column];
+    advance(1, line_wrap);
 }
 
 } // namespace
@@ -97,10 +131,12 @@ void reset_screen(uint8_t video_mode) {
 }
 
 void clear_screen(uint8_t attribute) {
-    for (auto &row : DosScreen.cells) {
-        for (Cell &cell : row) {
-            cell = blank_cell(attribute);
-        }
+    Cell blank_row[ScreenColumns];
+    for (Cell &cell : blank_row) {
+        cell = blank_cell(attribute);
+    }
+    for (Cell *row : DosScreen.rows) {
+        memcpy(row, blank_row, sizeof blank_row);
     }
     set_cursor(0, 0);
 }
@@ -108,45 +144,34 @@ void clear_screen(uint8_t attribute) {
 void set_cursor(uint8_t row, uint8_t column) {
     DosScreen.row = row;
     DosScreen.column = column;
-    DosScreen.has_last = false;
+    DosScreen.last_written = nullptr;
 }
 
 bool cursor_on_screen() {
     return DosScreen.row < ScreenRows && DosScreen.column < ScreenColumns;
 }
 
-void put_character(uint32_t character, uint8_t attribute, bool line_wrap) {
-    int width = char_width(character);
-    if (width == 0) {
-        attach_mark(character);
-        return;
+// Every character shown comes through here: the usual one (one column, in a
+// cell of a whole character, before the last column) is a store and a step.
+void put_character(uint32_t character, int attribute, bool line_wrap) {
+    uint8_t row = DosScreen.row, column = DosScreen.column;
+    if (row < ScreenRows && column + 1 < ScreenColumns && char_width(character) == 1) {
+        Cell &cell = DosScreen.rows[row][column];
+        if (cell.part == CellPart::Whole) {
+            uint8_t colours = attribute == KeepAttribute ? cell.attribute : uint8_t(attribute);
+            cell = {character, 0, colours, CellPart::Whole, 0};
+            DosScreen.last_written = &cell;
+            DosScreen.column = column + 1;
+            return;
+        }
     }
-    if (width < 0) {
-        character = ReplacementCharacter;
-    }
-    if (!cursor_on_screen()) {
-        advance(1, line_wrap);
-        return;
-    }
-    if (width == 2) {
-        put_wide_character(character, attribute, line_wrap);
-        return;
-    }
-    store(DosScreen.row, DosScreen.column, {character, 0, attribute, CellPart::Whole});
-    DosScreen.has_last = true;
-    DosScreen.last_row = DosScreen.row;
-    DosScreen.last_column = DosScreen.column;
-    advance(1, line_wrap);
+    put_character_slowly(character, attribute, line_wrap);
 }
 
 void write_cell(uint32_t character, uint8_t attribute) {
     if (cursor_on_screen()) {
-        store(DosScreen.row, DosScreen.column, {character, 0, attribute, CellPart::Whole});
+        store(DosScreen.row, DosScreen.column, {character, 0, attribute, CellPart::Whole, 0});
     }
-}
-
-uint8_t attribute_at_cursor() {
-    return cursor_on_screen() ? cell_at_cursor().attribute : uint8_t{DefaultAttribute};
 }
 
 void line_feed() {
@@ -174,6 +199,6 @@ void erase_to_end_of_line(uint8_t attribute) {
     }
     break_wide_character(DosScreen.row, DosScreen.column);
     for (uint8_t column = DosScreen.column; column < ScreenColumns; ++column) {
-        DosScreen.cells[DosScreen.row][column] = blank_cell(attribute);
+        DosScreen.rows[DosScreen.row][column] = blank_cell(attribute);
     }
 }

@@ -12,23 +12,28 @@ enum : uint8_t { ScreenRows = 25, ScreenColumns = 80, DefaultAttribute = 0x07, T
 // two columns wide.
 enum class CellPart : uint8_t { Whole, WideLeft, WideRight };
 
+// Cells are compared byte for byte, so a cell has no padding: spare is 0.
 struct Cell {
     uint32_t character; // a Unicode character; 0 in the right half of a wide one
     uint32_t mark;      // a combining mark shown over it, 0 if none
     uint8_t attribute;  // blink, background, intensity, foreground, as on a colour card
     CellPart part;
+    uint16_t spare;
 };
+static_assert(sizeof(Cell) == 12);
 
 struct Screen {
-    Cell cells[ScreenRows][ScreenColumns];
+    // The rows from the top, each ScreenColumns cells: scrolling moves the
+    // rows, not their cells.
+    Cell *rows[ScreenRows];
     uint8_t row, column; // the cursor; the BIOS can put it off the screen
     uint8_t video_mode;
-    bool bell; // the bell rang since the screen was last drawn
+    bool changed; // written since it was last drawn
+    bool bell;    // the bell rang since it was last drawn
     // A combining mark attaches to the character written last, also across
     // a line end (a character cut at the end of a row is shown whole at the
-    // start of the next), until the cursor is placed anew.
-    bool has_last;
-    uint8_t last_row, last_column;
+    // start of the next), until the cursor is placed anew; null for none.
+    Cell *last_written;
 };
 
 extern Screen DosScreen;
@@ -38,13 +43,13 @@ void clear_screen(uint8_t attribute);  // blank cells in attribute, cursor home
 void set_cursor(uint8_t row, uint8_t column);
 bool cursor_on_screen();
 
-// A character at the cursor in attribute, the cursor moving on: after the
-// last column to the next line (scrolling at the bottom) when line_wrap,
-// else staying in the last column.
-void put_character(uint32_t character, uint8_t attribute, bool line_wrap);
+// A character at the cursor in attribute (KeepAttribute: in the attribute its
+// cell has), the cursor moving on: after the last column to the next line
+// (scrolling at the bottom) when line_wrap, else staying in the last column.
+enum : int { KeepAttribute = -1 };
+void put_character(uint32_t character, int attribute, bool line_wrap);
 // A character at the cursor that leaves the cursor where it is.
 void write_cell(uint32_t character, uint8_t attribute);
-uint8_t attribute_at_cursor(); // DefaultAttribute off the screen
 
 void line_feed(); // scrolls at the bottom
 void carriage_return();

@@ -6,6 +6,7 @@
 #include "platform/posix/terminal_view.hpp"
 
 #include <signal.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,13 +49,21 @@ void send() {
     OutputSize = 0;
 }
 
-void put(const char *bytes, size_t size) {
-    if (OutputSize + size > ViewOutputSize) {
+// Room for what one part of a draw may put (a row, the notice, the cursor),
+// so that put need not ask.
+enum : size_t { PartRoom = 4096 };
+static_assert(SizeNoticeMaxBytes + 64 <= PartRoom);
+static_assert(ScreenColumns * 40 <= PartRoom); // a cell: colours, character, mark, move
+
+void make_room() {
+    if (OutputSize + PartRoom > ViewOutputSize) {
         send();
     }
-    for (size_t i = 0; i < size; ++i) {
-        Output[OutputSize++] = bytes[i];
-    }
+}
+
+void put(const char *bytes, size_t size) {
+    memcpy(Output + OutputSize, bytes, size);
+    OutputSize += size;
     BytesPut += size;
 }
 
@@ -108,8 +117,14 @@ void put_attribute(uint8_t attribute) {
 }
 
 void put_character(uint32_t character) {
-    char bytes[Utf8MaxBytes];
-    put(bytes, encode_utf8(character, bytes));
+    if (character < 0x80) {
+        Output[OutputSize++] = static_cast<char>(character);
+        ++BytesPut;
+        return;
+    }
+    size_t size = encode_utf8(character, Output + OutputSize);
+    OutputSize += size;
+    BytesPut += size;
 }
 
 TerminalSize query_size() {
@@ -151,12 +166,13 @@ void begin_blank_terminal() {
     TheView.attribute = DefaultAttribute;
     for (auto &row : TheView.shown) {
         for (Cell &cell : row) {
-            cell = {' ', 0, DefaultAttribute, CellPart::Whole};
+            cell = {' ', 0, DefaultAttribute, CellPart::Whole, 0};
         }
     }
 }
 
 void draw_notice() {
+    make_room();
     begin_blank_terminal();
     char notice[SizeNoticeMaxBytes];
     put(notice, size_notice(TheView.size, notice));
@@ -165,8 +181,7 @@ void draw_notice() {
 }
 
 bool same(const Cell &a, const Cell &b) {
-    return a.character == b.character && a.mark == b.mark && a.attribute == b.attribute &&
-           a.part == b.part;
+    return memcmp(&a, &b, sizeof a) == 0;
 }
 
 // A wide character's halves are drawn together.
@@ -186,37 +201,52 @@ void widen_to_whole_characters(const Cell *now, const Cell *shown, unsigned &fir
 // A character whose width the terminal may count otherwise (a wide one, or
 // one with a mark) is followed by an explicit move, so that a mistake costs
 // no more than its own cell.
+void draw_unusual_cell(const Cell &cell, unsigned column, unsigned last, unsigned columns) {
+    bool wide = cell.part == CellPart::WideLeft;
+    if (wide && column + 1 >= columns) {
+        put_character(' ');
+        return;
+    }
+    put_character(cell.character);
+    if (cell.mark != 0) {
+        put_character(cell.mark);
+    }
+    unsigned next = column + (wide ? 2 : 1);
+    if (next <= last && next < columns) {
+        put("\x1b[");
+        put_number(next + 1);
+        put("G");
+    }
+}
+
 void draw_cells(unsigned row, unsigned first, unsigned last, unsigned columns) {
-    const Cell *cells = DosScreen.cells[row];
+    make_room();
+    const Cell *cells = DosScreen.rows[row];
+    if (last >= columns) {
+        last = columns - 1;
+    }
     put_cursor_position(row, first);
-    for (unsigned column = first; column <= last && column < columns; ++column) {
+    for (unsigned column = first; column <= last; ++column) {
         const Cell &cell = cells[column];
-        TheView.shown[row][column] = cell;
         if (cell.part == CellPart::WideRight) {
             continue;
         }
         put_attribute(cell.attribute);
-        bool wide = cell.part == CellPart::WideLeft;
-        if (wide && column + 1 >= columns) {
-            put_character(' ');
-            continue;
-        }
-        put_character(cell.character);
-        if (cell.mark != 0) {
-            put_character(cell.mark);
-        }
-        unsigned next = column + (wide ? 2 : 1);
-        if ((wide || cell.mark != 0) && next <= last && next < columns) {
-            put("\x1b[");
-            put_number(next + 1);
-            put("G");
+        if (cell.part == CellPart::Whole && cell.mark == 0) {
+            put_character(cell.character);
+        } else {
+            draw_unusual_cell(cell, column, last, columns);
         }
     }
+    memcpy(&TheView.shown[row][first], &cells[first], (last - first + 1) * sizeof(Cell));
 }
 
 void draw_row(unsigned row, unsigned columns) {
-    const Cell *now = DosScreen.cells[row];
+    const Cell *now = DosScreen.rows[row];
     const Cell *shown = TheView.shown[row];
+    if (memcmp(now, shown, columns * sizeof(Cell)) == 0) {
+        return;
+    }
     unsigned first = 0;
     while (first < columns && same(now[first], shown[first])) {
         ++first;
@@ -244,6 +274,7 @@ void put_cursor(bool moved) {
 
 void draw_cells_of_screen() {
     size_t start = BytesPut;
+    make_room();
     if (!TheView.shown_valid) {
         begin_blank_terminal();
         TheView.shown_valid = true;
@@ -253,6 +284,7 @@ void draw_cells_of_screen() {
     for (unsigned row = 0; row < rows; ++row) {
         draw_row(row, columns);
     }
+    make_room();
     if (DosScreen.bell) {
         put("\a");
         DosScreen.bell = false;
@@ -287,9 +319,10 @@ void draw_screen() {
         if (!TheView.notice_shown) {
             draw_notice();
         }
-    } else {
+    } else if (DosScreen.changed || !TheView.shown_valid) {
         draw_cells_of_screen();
     }
+    DosScreen.changed = false;
     send();
 }
 
@@ -346,6 +379,7 @@ void leave_view(bool cut_short) {
     if (cut_short) {
         OutputSize = 0;
     }
+    make_room();
     put("\x1b[0m");
     TheView.attribute = DefaultAttribute;
     if (cut_short) {

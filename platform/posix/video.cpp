@@ -28,6 +28,7 @@ void begin_bios_call() {
         set_view_terminal(own_terminal);
     }
     console_flush();
+    DosScreen.changed = true;
 }
 
 } // namespace
@@ -69,8 +70,7 @@ void write_teletype(char byte, uint8_t) {
         carriage_return();
         break;
     default:
-        put_character(cp437_character(static_cast<unsigned char>(byte)), attribute_at_cursor(),
-                      true);
+        put_character(cp437_character(static_cast<unsigned char>(byte)), KeepAttribute, true);
         break;
     }
 }

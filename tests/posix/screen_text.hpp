@@ -11,7 +11,8 @@
 // after its character.
 inline std::string screen_row(int row) {
     std::string text;
-    for (const Cell &cell : DosScreen.cells[row]) {
+    for (int column = 0; column < ScreenColumns; ++column) {
+        const Cell &cell = DosScreen.rows[row][column];
         char bytes[Utf8MaxBytes];
         if (cell.part != CellPart::WideRight) {
             text.append(bytes, encode_utf8(cell.character, bytes));
@@ -24,5 +25,5 @@ inline std::string screen_row(int row) {
 }
 
 inline uint8_t screen_attribute(int row, int column) {
-    return DosScreen.cells[row][column].attribute;
+    return DosScreen.rows[row][column].attribute;
 }
