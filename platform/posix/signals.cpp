@@ -104,29 +104,42 @@ struct SignalUse {
     void (*handler)(int);
 };
 
-// Every signal whose default action ends the process, beside the real-time
-// signals, which end it too.
-const SignalUse SignalUses[] = {
-    {SIGINT, on_break},    {SIGQUIT, on_break}, {SIGTSTP, on_stop},  {SIGCONT, on_continue},
-    {SIGWINCH, on_resize}, {SIGHUP, on_end},    {SIGTERM, on_end},   {SIGPIPE, on_end},
-    {SIGALRM, on_end},     {SIGUSR1, on_end},   {SIGUSR2, on_end},   {SIGXCPU, on_end},
-    {SIGXFSZ, on_end},     {SIGPROF, on_end},   {SIGVTALRM, on_end}, {SIGIO, on_end},
-    {SIGPWR, on_end},      {SIGSTKFLT, on_end}, {SIGSYS, on_end},    {SIGTRAP, on_end},
-    {SIGSEGV, on_end},     {SIGBUS, on_end},    {SIGFPE, on_end},    {SIGILL, on_end},
-    {SIGABRT, on_end},
+// Ctrl-C and Ctrl-\ are breaks wherever the program runs.
+const SignalUse BreakUses[] = {{SIGINT, on_break}, {SIGQUIT, on_break}};
+
+// With a terminal to restore or draw on: the job control and window
+// signals, and every signal whose default action ends the process, beside
+// the real-time signals, which end it too. Without one, those signals keep
+// their default actions, which end the process just as well.
+const SignalUse TerminalUses[] = {
+    {SIGTSTP, on_stop},  {SIGCONT, on_continue}, {SIGWINCH, on_resize}, {SIGHUP, on_end},
+    {SIGTERM, on_end},   {SIGPIPE, on_end},      {SIGALRM, on_end},     {SIGUSR1, on_end},
+    {SIGUSR2, on_end},   {SIGXCPU, on_end},      {SIGXFSZ, on_end},     {SIGPROF, on_end},
+    {SIGVTALRM, on_end}, {SIGIO, on_end},        {SIGPWR, on_end},      {SIGSTKFLT, on_end},
+    {SIGSYS, on_end},    {SIGTRAP, on_end},      {SIGSEGV, on_end},     {SIGBUS, on_end},
+    {SIGFPE, on_end},    {SIGILL, on_end},       {SIGABRT, on_end},
 };
 
 } // namespace
 
 void install_signal_handlers() {
     sigemptyset(&HandledSignals);
-    for (const SignalUse &use : SignalUses) {
+    for (const SignalUse &use : BreakUses) {
+        sigaddset(&HandledSignals, use.number);
+    }
+    for (const SignalUse &use : TerminalUses) {
         sigaddset(&HandledSignals, use.number);
     }
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
         sigaddset(&HandledSignals, number);
     }
-    for (const SignalUse &use : SignalUses) {
+    for (const SignalUse &use : BreakUses) {
+        take_over(use.number, use.handler);
+    }
+    if (!keys_from_terminal() && !StandardOutputTarget.terminal) {
+        return;
+    }
+    for (const SignalUse &use : TerminalUses) {
         take_over(use.number, use.handler);
     }
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {

@@ -47,7 +47,7 @@ void apply_as_found() {
 } // namespace
 
 void save_terminal_settings() {
-    HaveTerminal = isatty(StandardInput) && tcgetattr(StandardInput, &Found) == 0;
+    HaveTerminal = tcgetattr(StandardInput, &Found) == 0; // fails for anything but a terminal
 }
 
 bool keys_from_terminal() {
