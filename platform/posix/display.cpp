@@ -4,8 +4,10 @@
 //
 // Every byte the program shows comes through here, one call each, so the
 // usual case is a store: while handle 1 stays what it was, bytes go into the
-// buffer up to FastEnd without a question. Every other case, and the first
-// byte after a change, takes the slow path, which sets FastEnd anew. A break
+// buffer up to FastLimit without a question. Every other case, and the first
+// byte after a change, takes the slow path, which sets FastLimit anew. (The
+// buffer is filled by index: a store into the array cannot change the
+// index, so the loop that calls may keep it at hand.) A break
 // that comes meanwhile is served there, or at the latest when the bytes go
 // out: at the end of the screen.
 #include <errno.h>
@@ -22,13 +24,13 @@ namespace {
 enum : size_t { OutputBufferSize = 16384 };
 
 char Pending[OutputBufferSize];
-char *PendingEnd = Pending;
-char *FastEnd = Pending; // PendingEnd up to here needs no check of handle 1
+size_t PendingSize = 0;
+size_t FastLimit = 0; // PendingSize up to here needs no check of handle 1
 OutputTarget PendingTarget = {true, false, -1};
 
 void write_pending() {
-    size_t size = static_cast<size_t>(PendingEnd - Pending);
-    PendingEnd = FastEnd = Pending;
+    size_t size = PendingSize;
+    PendingSize = FastLimit = 0;
     if (size == 0) {
         return;
     }
@@ -60,7 +62,7 @@ void write_all(int fd, const char *data, size_t size) {
 }
 
 void standard_output_target_changed() {
-    FastEnd = PendingEnd;
+    FastLimit = PendingSize;
 }
 
 void flush_display_output() {
@@ -78,22 +80,22 @@ void display_output_slowly(char byte) {
     serve_pending_break();
     const OutputTarget &target = StandardOutputTarget;
     if (target.discard) {
-        FastEnd = PendingEnd;
+        FastLimit = PendingSize;
         return;
     }
-    if (target.fd != PendingTarget.fd || PendingEnd == Pending + OutputBufferSize) {
+    if (target.fd != PendingTarget.fd || PendingSize == OutputBufferSize) {
         write_pending();
     }
     PendingTarget = target;
-    *PendingEnd++ = byte;
-    FastEnd = Pending + OutputBufferSize;
+    Pending[PendingSize++] = byte;
+    FastLimit = OutputBufferSize;
 }
 
 } // namespace
 
 void display_output(char byte) {
-    if (PendingEnd < FastEnd) {
-        *PendingEnd++ = byte;
+    if (PendingSize < FastLimit) {
+        Pending[PendingSize++] = byte;
         return;
     }
     display_output_slowly(byte);
