@@ -70,6 +70,19 @@ void put_utf8_byte(unsigned char byte) {
     }
 }
 
+void ring_bell() {
+    DosScreen.bell = true;
+}
+
+void put_high_byte(unsigned char byte) {
+    if (ScreenIsUtf8) {
+        put_utf8_byte(byte);
+    } else {
+        put_pending_as_code_page();
+        put(cp437_character(byte));
+    }
+}
+
 void put_tab() {
     for (size_t i = 0; i < TabWidth; ++i) {
         put(' ');
@@ -79,6 +92,15 @@ void put_tab() {
     }
 }
 
+struct ConsoleControl {
+    unsigned char byte;
+    void (*carry_out)();
+};
+
+const ConsoleControl ConsoleControls[] = {
+    {Bel, ring_bell}, {Bs, backspace}, {Tab, put_tab}, {Lf, line_feed}, {Cr, carriage_return},
+};
+
 } // namespace
 
 // The console acts on bell, backspace, tab, line feed and carriage return;
@@ -86,24 +108,19 @@ void put_tab() {
 void put_console_text(unsigned char byte) {
     if (byte >= 0x20 && byte < 0x7F) {
         put(byte);
-    } else if (byte >= 0x80 && ScreenIsUtf8) {
-        put_utf8_byte(byte);
-    } else if (byte >= 0x80) {
-        put_pending_as_code_page();
-        put(cp437_character(byte));
-    } else if (byte == Bel) {
-        DosScreen.bell = true;
-    } else if (byte == Bs) {
-        backspace();
-    } else if (byte == Tab) {
-        put_tab();
-    } else if (byte == Lf) {
-        line_feed();
-    } else if (byte == Cr) {
-        carriage_return();
-    } else {
-        put(cp437_character(byte));
+        return;
     }
+    if (byte >= 0x80) {
+        put_high_byte(byte);
+        return;
+    }
+    for (const ConsoleControl &control : ConsoleControls) {
+        if (control.byte == byte) {
+            control.carry_out();
+            return;
+        }
+    }
+    put(cp437_character(byte));
 }
 
 void console_write(const char *bytes, size_t size) {
