@@ -100,7 +100,3 @@ void display_output(char byte) {
     }
     display_output_slowly(byte);
 }
-
-void finish_console_output() {
-    flush_display_output();
-}

@@ -19,7 +19,7 @@ uint8_t BreakCheck = 0;
 
 // As a shell expects of a program that Ctrl-C ends: it dies of SIGINT (130).
 void end_program_on_break() {
-    finish_console_output();
+    flush_display_output();
     end_by_signal(SIGINT);
 }
 

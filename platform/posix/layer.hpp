@@ -33,7 +33,7 @@ enum : Handle { HandleCount = 20 };
 void start_handles(); // handles 0 to 2 over descriptors 0 to 2, all others free
 struct OutputTarget {
     bool discard;  // the null device, or no file at all
-    bool terminal; // the descriptor is a terminal: output passes the console filter
+    bool terminal; // the descriptor is a terminal: output goes to the DOS console there
     int fd;
 };
 extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
@@ -42,8 +42,7 @@ inline OutputTarget output_target() {
 }
 
 // Display output (display.cpp).
-void flush_display_output();  // the buffered bytes of handle 1 written out, the screen drawn
-void finish_console_output(); // the same, at the end of the program
+void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn
 void standard_output_target_changed(); // from the handle table
 // Writes all of data, retrying short writes and EINTR; EPIPE ends the program
 // as the signal would, any other error through end_by_output_error.

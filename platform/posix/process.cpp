@@ -23,7 +23,7 @@ bool resize_memory_block(uint16_t) {
 }
 
 void terminate(uint8_t return_code) {
-    finish_console_output();
+    flush_display_output();
     leave_terminal(false);
     _exit(return_code);
 }
