@@ -186,6 +186,15 @@ def read_screens(data):
     return screens, return_code
 
 
+def saved_screens(test, session, name, count):
+    """The screens SNAPSHOT saved in the session's file name, once test has
+    checked that the program ended with return code 0 and waited count times."""
+    screens, return_code = read_screens(session.read(name))
+    test.assertEqual(return_code, 0)
+    test.assertEqual(len(screens), count, "key waits")
+    return screens
+
+
 def main():
     """unittest.main, ending with SKIPPED when every test was skipped."""
     program = unittest.main(exit=False)

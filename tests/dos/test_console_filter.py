@@ -79,10 +79,7 @@ class ConsoleFilterTest(unittest.TestCase):
         cls.session.close()
 
     def screens(self, name, count):
-        screens, return_code = dosbox.read_screens(self.session.read(name))
-        self.assertEqual(return_code, 0)
-        self.assertEqual(len(screens), count, "screens saved")
-        return screens
+        return dosbox.saved_screens(self, self.session, name, count)
 
     def test_split_sequences_are_dropped(self):
         (screen,) = self.screens("SPLIT.SCR", 1)

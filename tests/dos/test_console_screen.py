@@ -72,10 +72,7 @@ class ConsoleScreenTest(unittest.TestCase):
         cls.session.close()
 
     def screens(self, name, count):
-        screens, return_code = dosbox.read_screens(self.session.read(name))
-        self.assertEqual(return_code, 0)
-        self.assertEqual(len(screens), count, "key waits")
-        return screens
+        return dosbox.saved_screens(self, self.session, name, count)
 
     def test_not_found_screen(self):
         (screen,) = self.screens("NOTFOUND.SCR", 1)
