@@ -37,9 +37,6 @@ struct OutputTarget {
     int fd;
 };
 extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
-inline OutputTarget output_target() {
-    return StandardOutputTarget;
-}
 
 // Display output (display.cpp).
 void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn

@@ -18,7 +18,7 @@ enum : char { Bell = 7, Backspace = 8, LineFeed = 10, CarriageReturn = 13 };
 // What was written to the console before comes first.
 void begin_bios_call() {
     static int own_terminal = -2;
-    OutputTarget target = output_target();
+    const OutputTarget &target = StandardOutputTarget;
     if (!target.discard && target.terminal) {
         set_view_terminal(target.fd);
     } else if (!have_view_terminal()) {
