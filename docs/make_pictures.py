@@ -158,10 +158,13 @@ def capture_to_cells(text):
 
 
 class Tmux:
-    """A tmux server of our own with one detached session of 80 x 25."""
+    """A tmux server of our own with one detached session of 80 x 25: a new
+    server for every screen, as a new session on the socket of a server still
+    shutting down can fail."""
 
     def __init__(self, folder):
-        self._socket = f"leaf-pictures-{os.getpid()}"
+        self._runs = 0
+        self._socket = None
         self._config = folder / "tmux.conf"
         self._config.write_text("set -g status off\n")
         self._environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8",
@@ -174,6 +177,8 @@ class Tmux:
 
     def screen_at_key_wait(self, folder, command):
         """Runs the command in the folder; its screen once it waits for a key."""
+        self._runs += 1
+        self._socket = f"leaf-pictures-{os.getpid()}-{self._runs}"
         self("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-s", "leaf",
              "-c", str(folder), command)
         try:

@@ -60,7 +60,9 @@ def cp437_table():
 
 def tmux_screen(directory, name):
     """build/leaf in an 80x25 tmux session, the screen at its first key wait."""
-    socket = os.path.join(directory, "tmux.socket")
+    # A server of its own for each run: a new session on the socket of a
+    # server still shutting down can fail.
+    socket = os.path.join(directory, "tmux-%s.socket" % name)
     tmux = ["tmux", "-S", socket, "-f", "/dev/null"]
     command = "%s %s; sleep 60" % (dosbox.LEAF, name)
     subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", directory,
