@@ -1,5 +1,7 @@
 #include "platform/posix/console.hpp"
 
+#include <string.h>
+
 #include "platform/posix/console_sequences.hpp"
 #include "platform/posix/cp437.hpp"
 #include "platform/posix/screen.hpp"
@@ -19,6 +21,22 @@ Utf8Reader Pending;
 
 bool ScreenIsUtf8 = false;
 
+// How many bytes from the start are below 80h, looked at a word at a time.
+size_t below_80h(const unsigned char *bytes, size_t size) {
+    const uint64_t high_bits = 0x8080808080808080;
+    size_t count = 0;
+    for (uint64_t word; count + sizeof word <= size; count += sizeof word) {
+        memcpy(&word, bytes + count, sizeof word);
+        if ((word & high_bits) != 0) {
+            break;
+        }
+    }
+    while (count < size && bytes[count] < 0x80) {
+        ++count;
+    }
+    return count;
+}
+
 // Which character set a screen's bytes from 80h up are in. A byte pair can
 // be both (C4 B4 is "─┤" in code page 437 and "Ĵ" in UTF-8), so the choice is
 // made over a whole screen: the bytes written between two flushes, that is
@@ -32,7 +50,8 @@ bool is_utf8(const unsigned char *bytes, size_t size) {
     Utf8Reader reader = Pending;
     uint32_t character;
     for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] >= 0x80 && read_utf8(reader, bytes[i], &character) == Utf8Step::Broken) {
+        i += below_80h(bytes + i, size - i);
+        if (i < size && read_utf8(reader, bytes[i], &character) == Utf8Step::Broken) {
             return false;
         }
     }
@@ -92,6 +111,13 @@ void put_tab() {
     }
 }
 
+// Printable ASCII, most of what a console is sent, goes to the screen a run
+// at a time; returns how many bytes it took.
+size_t put_plain_text(const unsigned char *bytes, size_t size) {
+    return put_plain_characters(
+        bytes, size, ConsoleColoured ? ConsoleAttribute : int{KeepAttribute}, ConsoleLineWrap);
+}
+
 struct ConsoleControl {
     unsigned char byte;
     void (*carry_out)();
@@ -130,9 +156,8 @@ void console_write(const char *bytes, size_t size) {
         }
         size_t room = KeptLimit - KeptSize;
         size_t taken = size < room ? size : room;
-        for (size_t i = 0; i < taken; ++i) {
-            Kept[KeptSize++] = static_cast<unsigned char>(bytes[i]);
-        }
+        memcpy(Kept + KeptSize, bytes, taken);
+        KeptSize += taken;
         bytes += taken;
         size -= taken;
     }
@@ -144,8 +169,13 @@ void console_flush() {
     }
     DosScreen.changed = true;
     ScreenIsUtf8 = is_utf8(Kept, KeptSize);
-    for (size_t i = 0; i < KeptSize; ++i) {
-        parse_console_byte(Kept[i]);
+    for (size_t i = 0; i < KeptSize;) {
+        size_t taken = console_reads_text() ? put_plain_text(Kept + i, KeptSize - i) : 0;
+        if (taken > 0) {
+            i += taken;
+        } else {
+            parse_console_byte(Kept[i++]);
+        }
     }
     KeptSize = 0;
 }

@@ -314,6 +314,10 @@ void parse_console_byte(unsigned char byte) {
     }
 }
 
+bool console_reads_text() {
+    return Sequence.state == State::Text;
+}
+
 void reset_console_sequences() {
     Sequence = Parser{};
     ConsoleAttribute = DefaultAttribute;

@@ -16,6 +16,8 @@ extern bool ConsoleLineWrap;
 
 // Takes one byte; text goes to put_console_text.
 void parse_console_byte(unsigned char byte);
+// No sequence is open: a byte other than ESC is text.
+bool console_reads_text();
 void put_console_text(unsigned char byte); // provided by console.cpp
 
 void reset_console_sequences();

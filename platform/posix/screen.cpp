@@ -168,6 +168,55 @@ void put_character(uint32_t character, int attribute, bool line_wrap) {
     put_character_slowly(character, attribute, line_wrap);
 }
 
+namespace {
+
+bool is_plain(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+// The plain characters from characters up to count are stored in the cells
+// from cell on, as far as each cell holds a whole character; returns how many.
+size_t store_plain_characters(Cell *cell, const unsigned char *characters, size_t count,
+                              int attribute) {
+    const unsigned char *next = characters, *end = characters + count;
+    for (; next < end && is_plain(*next) && cell->part == CellPart::Whole; ++next, ++cell) {
+        cell->character = *next;
+        cell->mark = 0;
+        if (attribute != KeepAttribute) {
+            cell->attribute = static_cast<uint8_t>(attribute);
+        }
+    }
+    return static_cast<size_t>(next - characters);
+}
+
+} // namespace
+
+// Most of a screen is printable ASCII: what of it stands in a row before the
+// row's last column is stored in one loop and the cursor moved once.
+size_t put_plain_characters(const unsigned char *characters, size_t count, int attribute,
+                            bool line_wrap) {
+    size_t done = 0;
+    while (done < count && is_plain(characters[done])) {
+        uint8_t row = DosScreen.row, column = DosScreen.column;
+        size_t stored = 0;
+        if (row < ScreenRows && column + 1 < ScreenColumns) {
+            size_t room = ScreenColumns - 1 - column;
+            size_t left = count - done;
+            stored = store_plain_characters(DosScreen.rows[row] + column, characters + done,
+                                            left < room ? left : room, attribute);
+        }
+        if (stored > 0) {
+            DosScreen.column = static_cast<uint8_t>(column + stored);
+            DosScreen.last_written = &DosScreen.rows[row][column + stored - 1];
+        } else {
+            put_character_slowly(characters[done], attribute, line_wrap);
+            stored = 1;
+        }
+        done += stored;
+    }
+    return done;
+}
+
 void write_cell(uint32_t character, uint8_t attribute) {
     if (cursor_on_screen()) {
         store(DosScreen.row, DosScreen.column, {character, 0, attribute, CellPart::Whole, 0});

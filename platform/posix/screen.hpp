@@ -4,6 +4,7 @@
 // terminal view draws it, and can draw it again whenever the terminal needs.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 enum : uint8_t { ScreenRows = 25, ScreenColumns = 80, DefaultAttribute = 0x07, TextMode = 3 };
@@ -48,6 +49,10 @@ bool cursor_on_screen();
 // (scrolling at the bottom) when line_wrap, else staying in the last column.
 enum : int { KeepAttribute = -1 };
 void put_character(uint32_t character, int attribute, bool line_wrap);
+// The printable ASCII characters at the start of characters (up to count),
+// put as put_character puts them one after the other; returns how many.
+size_t put_plain_characters(const unsigned char *characters, size_t count, int attribute,
+                            bool line_wrap);
 // A character at the cursor that leaves the cursor where it is.
 void write_cell(uint32_t character, uint8_t attribute);
 

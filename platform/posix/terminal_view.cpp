@@ -219,6 +219,34 @@ void draw_unusual_cell(const Cell &cell, unsigned column, unsigned last, unsigne
     }
 }
 
+bool is_plain(const Cell &cell) {
+    return cell.character < 0x80 && cell.part == CellPart::Whole && cell.mark == 0;
+}
+
+// All of a cell but its character, as one word: a run of plain cells in one
+// attribute is told by one comparison a cell.
+uint64_t all_but_character(const Cell &cell) {
+    uint64_t rest;
+    memcpy(&rest, &cell.mark, sizeof rest);
+    return rest;
+}
+static_assert(__builtin_offsetof(Cell, mark) + sizeof(uint64_t) == sizeof(Cell));
+
+// Draws the run of plain cells in one attribute that begins at column and
+// ends by last; returns the column after it. Most of a screen is such runs.
+unsigned draw_plain_cells(const Cell *cells, unsigned column, unsigned last) {
+    uint64_t rest = all_but_character({0, 0, cells[column].attribute, CellPart::Whole, 0});
+    char *out = Output + OutputSize;
+    const Cell *cell = cells + column, *end = cells + last + 1;
+    for (; cell < end && cell->character < 0x80 && all_but_character(*cell) == rest; ++cell) {
+        *out++ = static_cast<char>(cell->character);
+    }
+    size_t count = static_cast<size_t>(cell - (cells + column));
+    OutputSize += count;
+    BytesPut += count;
+    return column + static_cast<unsigned>(count);
+}
+
 void draw_cells(unsigned row, unsigned first, unsigned last, unsigned columns) {
     make_room();
     const Cell *cells = DosScreen.rows[row];
@@ -226,16 +254,22 @@ void draw_cells(unsigned row, unsigned first, unsigned last, unsigned columns) {
         last = columns - 1;
     }
     put_cursor_position(row, first);
-    for (unsigned column = first; column <= last; ++column) {
+    for (unsigned column = first; column <= last;) {
         const Cell &cell = cells[column];
         if (cell.part == CellPart::WideRight) {
+            ++column;
             continue;
         }
         put_attribute(cell.attribute);
-        if (cell.part == CellPart::Whole && cell.mark == 0) {
-            put_character(cell.character);
+        if (is_plain(cell)) {
+            column = draw_plain_cells(cells, column, last);
         } else {
-            draw_unusual_cell(cell, column, last, columns);
+            if (cell.part == CellPart::Whole && cell.mark == 0) {
+                put_character(cell.character);
+            } else {
+                draw_unusual_cell(cell, column, last, columns);
+            }
+            ++column;
         }
     }
     memcpy(&TheView.shown[row][first], &cells[first], (last - first + 1) * sizeof(Cell));
