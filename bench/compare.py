@@ -5,16 +5,19 @@
 
 Prints one table: the time of paging 1 MB, 100 MB and a 2 GB sparse file to
 a file, against bench/floor (a plain C program that writes the identical
-byte stream with big reads, one write and one key read per screen); system
+byte stream with big reads, one write and one key read per screen) and
+bench/byte_calls (the same, but through one call per byte read and one per
+byte shown, as the pager calls its services: what that way costs at the
+least); system
 calls per screen; screens per second through a pseudo-terminal against
 bench/key_loop (write a screen, read a key); start-up on a three-line file;
 peak memory; and LEAF.COM's size and time per screen in DOSBox. Beside each
 figure stands its target; nothing here passes or fails. --quick pages 1 MB
 and 10 MB only, with 3 runs.
 
-Keys come from /dev/zero. leaf and floor write to files in /tmp (the
-benchmark checks that their outputs are equal byte for byte on every file it
-uses); so do cat and less, except on the 2 GB file, where they write to
+Keys come from /dev/zero. leaf, floor and byte_calls write to files in /tmp
+(the benchmark checks that their outputs are equal byte for byte on every
+file it uses); so do cat and less, except on the 2 GB file, where they write to
 /dev/null rather than 2 GB to the disk. The start-up runs write to /dev/null. less runs as "less -f FILE > OUT":
 with its output not a terminal it copies the file as it is, and -f makes it
 open the file of NUL bytes, which it would otherwise refuse as binary.
@@ -126,7 +129,8 @@ class Comparison:
             self.checks[paged.name] = result.difference
             self.rows.append(self.paging_row(paged.name, result.figures, rounds))
             self.notes.append(f"{paged.name}: {os.path.getsize(self.paths[paged.name]):,} bytes, "
-                              f"{result.screens:,} screens" + self.failures(result.figures))
+                              f"{result.screens:,} screens; " + self.byte_calls_text(result.figures)
+                              + self.failures(result.figures))
             all_figures.append((paged.name, result.figures))
         return all_figures
 
@@ -142,6 +146,12 @@ class Comparison:
         return Row(label, seconds_text(figures["leaf"].seconds), seconds_text(floor) + " floor",
                    ratio_text(ratio), other("cat"), other("less"), f"<= {TARGETS['time']}x",
                    meets(ratio <= TARGETS["time"]))
+
+    @staticmethod
+    def byte_calls_text(figures):
+        calls, floor, leaf = (figures[name].seconds for name in ("byte_calls", "floor", "leaf"))
+        return (f"byte_calls {seconds_text(calls)} ({calls / floor:.2f}x the floor), "
+                f"leaf {leaf / calls:.2f}x byte_calls")
 
     @staticmethod
     def failures(figures):
@@ -224,11 +234,11 @@ class Comparison:
 
     def check_note(self):
         equal = [label for label, at in self.checks.items() if at is None]
-        unequal = [f"{label} (first difference at byte {at})"
-                   for label, at in self.checks.items() if at is not None]
+        unequal = [f"{label} ({at})" for label, at in self.checks.items() if at is not None]
         if not unequal:
-            return "byte stream: leaf and floor identical on every file: " + ", ".join(equal)
-        return ("byte stream: leaf and floor DIFFER on " + "; ".join(unequal)
+            return ("byte stream: leaf, floor and byte_calls identical on every file: "
+                    + ", ".join(equal))
+        return ("byte stream: leaf or byte_calls DIFFER from floor on " + "; ".join(unequal)
                 + ("; identical on " + ", ".join(equal) if equal else ""))
 
 

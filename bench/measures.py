@@ -22,6 +22,7 @@ class Programs:
         build = pathlib.Path(build)
         self.leaf = str(build / "leaf")
         self.floor = str(build / "bench" / "floor")
+        self.byte_calls = str(build / "bench" / "byte_calls")
         self.key_loop = str(build / "bench" / "key_loop")
         self.leaf_com = str(build / "LEAF.COM")
         self.cat = shutil.which("cat")
@@ -31,7 +32,8 @@ class Programs:
         self.less_env["LESSHISTFILE"] = "-"
 
     def missing(self):
-        absent = [p for p in (self.leaf, self.floor, self.key_loop, process_runs.TIME)
+        absent = [p for p in (self.leaf, self.floor, self.byte_calls, self.key_loop,
+                              process_runs.TIME)
                   if not os.path.exists(p)]
         return absent + [n for n in ("cat", "less", "strace") if shutil.which(n) is None]
 
@@ -72,21 +74,33 @@ def page_file(programs, directory, path, rounds, big=False, less_rounds=None):
     runs = {
         "leaf": Run([programs.leaf, path], out("leaf")),
         "floor": Run([programs.floor, path], out("floor")),
+        "byte_calls": Run([programs.byte_calls, path], out("byte_calls")),
         "cat": Run([programs.cat, path], other_out or out("cat")),
         "less": Run([programs.less, "-f", path], other_out or out("less"), programs.less_env,
                     less_rounds),
     }
     figures = process_runs.alternate(runs, rounds, "timed" if big else "warm-up")
-    return Paging(figures, count_prompts(out("floor")), first_difference(out("leaf"), out("floor")))
+    return Paging(figures, count_prompts(out("floor")), difference(out, ("leaf", "byte_calls")))
+
+
+def difference(out, programs):
+    """None when each of programs wrote what floor wrote, else the first
+    program that did not and the offset where it parts."""
+    for program in programs:
+        at = first_difference(out(program), out("floor"))
+        if at is not None:
+            return f"{program} at byte {at}"
+    return None
 
 
 def check_once(programs, directory, path):
-    """None when leaf and floor write the same bytes for path, else where they part."""
-    outs = []
-    for program in (programs.leaf, programs.floor):
-        outs.append(os.path.join(directory, "check-" + os.path.basename(program)))
-        process_runs.spawn([program, path], outs[-1])
-    return first_difference(*outs)
+    """None when leaf and byte_calls write the same bytes as floor for path,
+    else where one of them parts."""
+    out = lambda name: os.path.join(directory, "check-" + name)
+    for name, program in (("leaf", programs.leaf), ("floor", programs.floor),
+                          ("byte_calls", programs.byte_calls)):
+        process_runs.spawn([program, path], out(name))
+    return difference(out, ("leaf", "byte_calls"))
 
 
 def calls_per_screen(programs, directory, text, three_lines):
