@@ -219,7 +219,7 @@ void draw_unusual_cell(const Cell &cell, unsigned column, unsigned last, unsigne
     }
 }
 
-bool is_plain(const Cell &cell) {
+bool is_plain_cell(const Cell &cell) {
     return cell.character < 0x80 && cell.part == CellPart::Whole && cell.mark == 0;
 }
 
@@ -261,7 +261,7 @@ void draw_cells(unsigned row, unsigned first, unsigned last, unsigned columns) {
             continue;
         }
         put_attribute(cell.attribute);
-        if (is_plain(cell)) {
+        if (is_plain_cell(cell)) {
             column = draw_plain_cells(cells, column, last);
         } else {
             if (cell.part == CellPart::Whole && cell.mark == 0) {
