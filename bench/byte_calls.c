@@ -38,18 +38,23 @@ static void flush_output(void) {
     OutputUsed = 0;
 }
 
-static __attribute__((noinline)) int refill(char *byte) {
+// The slow part of each call returns its new place, and the fast part
+// stores it: so the place is known on every way back into a loop of calls,
+// and with -fgcse-las it stays in a register rather than being loaded from
+// memory each time. The pager's services are written the same way.
+static __attribute__((noinline)) const char *refill(char *byte, int *got_byte) {
     ssize_t got;
     do {
         got = read(InputFd, Input, InputSize);
     } while (got < 0 && errno == EINTR);
+    *got_byte = got > 0;
     if (got <= 0) {
-        return 0;
+        InputEnd = Input;
+        return Input;
     }
-    InputNext = Input + 1;
     InputEnd = Input + got;
     *byte = Input[0];
-    return 1;
+    return Input + 1;
 }
 
 // One byte of the file; 0 at its end.
@@ -58,20 +63,25 @@ static int read_byte(char *byte) {
         *byte = *InputNext++;
         return 1;
     }
-    return refill(byte);
+    int got_byte;
+    InputNext = refill(byte, &got_byte);
+    return got_byte;
 }
 
-static __attribute__((noinline)) void show_byte_slowly(char byte) {
+static __attribute__((noinline)) size_t show_byte_slowly(char byte) {
     flush_output();
-    Output[OutputUsed++] = byte;
+    Output[0] = byte;
+    return 1;
 }
 
 static void show_byte(char byte) {
-    if (OutputUsed < OutputSize) {
-        Output[OutputUsed++] = byte;
+    size_t used = OutputUsed;
+    if (used < OutputSize) {
+        Output[used] = byte;
+        OutputUsed = used + 1;
         return;
     }
-    show_byte_slowly(byte);
+    OutputUsed = show_byte_slowly(byte);
 }
 
 // A row as the pager reads it: up to LF, CR bytes dropped, at most LineLimit

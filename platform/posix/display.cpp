@@ -7,7 +7,7 @@
 // buffer up to FastLimit without a question. Every other case, and the first
 // byte after a change, takes the slow path, which sets FastLimit anew. (The
 // buffer is filled by index: a store into the array cannot change the
-// index, so the loop that calls may keep it at hand.) A break
+// index, so the loop that calls may keep it in a register.) A break
 // that comes meanwhile is served there, or at the latest when the bytes go
 // out: at the end of the screen.
 #include <errno.h>
@@ -76,12 +76,15 @@ void flush_display_output() {
 
 namespace {
 
-void display_output_slowly(char byte) {
+// Returns PendingSize as it leaves it, for display_output to store: so the
+// size is known on every way back into a loop of output, and is not loaded
+// again from memory for each byte.
+__attribute__((noinline)) size_t display_output_slowly(char byte) {
     serve_pending_break();
     const OutputTarget &target = StandardOutputTarget;
     if (target.discard) {
         FastLimit = PendingSize;
-        return;
+        return PendingSize;
     }
     if (target.fd != PendingTarget.fd || PendingSize == OutputBufferSize) {
         write_pending();
@@ -89,14 +92,17 @@ void display_output_slowly(char byte) {
     PendingTarget = target;
     Pending[PendingSize++] = byte;
     FastLimit = OutputBufferSize;
+    return PendingSize;
 }
 
 } // namespace
 
 void display_output(char byte) {
-    if (PendingSize < FastLimit) {
-        Pending[PendingSize++] = byte;
+    size_t size = PendingSize;
+    if (size < FastLimit) {
+        Pending[size] = byte;
+        PendingSize = size + 1;
         return;
     }
-    display_output_slowly(byte);
+    PendingSize = display_output_slowly(byte);
 }

@@ -35,6 +35,32 @@ char *buffer_of(const OpenFile *file) {
 }
 OpenFile *Handles[HandleCount]; // the open file of each handle, null for a free handle
 
+// The place in its read buffer of the handle read last is kept here, not in
+// its open file, while reads of that handle follow one another: the line
+// reader's loop of one-byte reads then finds it in variables of their own,
+// which a store into the caller's buffer cannot change, and the compiler
+// keeps it in a register. Every other call puts it back first.
+constexpr Handle NoHandle = HandleCount;
+Handle CursorHandle = NoHandle;
+char *CursorNext = nullptr, *CursorEnd = nullptr;
+
+void put_cursor_back() {
+    if (CursorHandle != NoHandle) {
+        Handles[CursorHandle]->next = CursorNext;
+    }
+    CursorHandle = NoHandle;
+    CursorNext = CursorEnd = nullptr;
+}
+
+void take_cursor(Handle handle) {
+    OpenFile *file = Handles[handle];
+    if (file->buffered && file->next < file->end) {
+        CursorHandle = handle;
+        CursorNext = file->next;
+        CursorEnd = file->end;
+    }
+}
+
 constexpr uint16_t TerminalInformation =
     DeviceIsCharacterDevice | DeviceIsConsoleInput | DeviceIsConsoleOutput;
 constexpr uint16_t NullInformation = DeviceIsCharacterDevice | DeviceIsNull;
@@ -194,6 +220,8 @@ void standard_output_changed() {
 OutputTarget StandardOutputTarget = {true, false, -1};
 
 void start_handles() {
+    CursorHandle = NoHandle;
+    CursorNext = CursorEnd = nullptr;
     for (OpenFile *&handle : Handles) {
         handle = nullptr;
     }
@@ -237,6 +265,7 @@ bool open_file(const char *name, uint8_t access, Handle *handle) {
 
 bool close_file(Handle handle) {
     flush_display_output();
+    put_cursor_back();
     OpenFile *file = file_of(handle);
     if (file == nullptr) {
         return false;
@@ -249,26 +278,40 @@ bool close_file(Handle handle) {
     return true;
 }
 
-bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferred) {
+namespace {
+
+// Every read but a byte at the cursor. It returns the cursor as it leaves it,
+// and read_file stores that: so the cursor is known on every way back into
+// a loop of reads, and is not loaded again from memory each time round.
+__attribute__((noinline)) char *read_file_slowly(Handle handle, void *buffer, uint16_t count,
+                                                 uint16_t *transferred, bool *done) {
+    put_cursor_back();
     OpenFile *file = file_of(handle);
-    // The line reader's call, one byte that is buffered already, is a copy.
-    if (file != nullptr && count == 1 && file->next < file->end) {
-        *static_cast<char *>(buffer) = *file->next++;
-        *transferred = 1;
-        return true;
-    }
     *transferred = 0;
-    if (file == nullptr) {
-        return false;
-    }
-    if (file->kind == FileKind::NullDevice || count == 0) {
-        return true;
+    *done = file != nullptr;
+    if (file == nullptr || file->kind == FileKind::NullDevice || count == 0) {
+        return CursorNext;
     }
     char *bytes = static_cast<char *>(buffer);
     size_t got =
         file->buffered ? read_buffered(file, bytes, count) : read_descriptor(file, bytes, count);
     *transferred = static_cast<uint16_t>(got);
-    return true;
+    take_cursor(handle);
+    return CursorNext;
+}
+
+} // namespace
+
+// The line reader's call, one byte that is buffered already, is a copy.
+bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferred) {
+    if (CursorNext < CursorEnd && handle == CursorHandle && count == 1) {
+        *static_cast<char *>(buffer) = *CursorNext++;
+        *transferred = 1;
+        return true;
+    }
+    bool done;
+    CursorNext = read_file_slowly(handle, buffer, count, transferred, &done);
+    return done;
 }
 
 bool get_device_information(Handle handle, uint16_t *information) {
@@ -296,6 +339,7 @@ bool force_duplicate_handle(Handle source, Handle target) {
         return false;
     }
     flush_display_output();
+    put_cursor_back();
     ++file->users;
     if (OpenFile *previous = file_of(target)) {
         release(previous);
