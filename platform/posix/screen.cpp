@@ -176,17 +176,27 @@ bool is_plain(unsigned char byte) {
 
 // The plain characters from characters up to count are stored in the cells
 // from cell on, as far as each cell holds a whole character; returns how many.
+// With keep_attribute, each cell keeps its own attribute.
+template <bool keep_attribute>
 size_t store_plain_characters(Cell *cell, const unsigned char *characters, size_t count,
-                              int attribute) {
+                              uint8_t attribute) {
     const unsigned char *next = characters, *end = characters + count;
     for (; next < end && is_plain(*next) && cell->part == CellPart::Whole; ++next, ++cell) {
         cell->character = *next;
         cell->mark = 0;
-        if (attribute != KeepAttribute) {
-            cell->attribute = static_cast<uint8_t>(attribute);
+        if (!keep_attribute) {
+            cell->attribute = attribute;
         }
     }
     return static_cast<size_t>(next - characters);
+}
+
+size_t store_plain_characters(Cell *cell, const unsigned char *characters, size_t count,
+                              int attribute) {
+    if (attribute == KeepAttribute) {
+        return store_plain_characters<true>(cell, characters, count, 0);
+    }
+    return store_plain_characters<false>(cell, characters, count, uint8_t(attribute));
 }
 
 } // namespace
