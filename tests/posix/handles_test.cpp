@@ -122,6 +122,34 @@ TEST_F(HandleTableTest, ReadsServeEveryByteOnceAndThenTheEnd) {
     EXPECT_EQ(read_bytes(handle, 1), "");
 }
 
+// Reads of one byte and of several, of two files and of a duplicate, in
+// turn and across the end of a read buffer: each file gives every byte once,
+// in order.
+TEST_F(HandleTableTest, ReadsInTurnKeepTheirPlaceInEachFile) {
+    std::string first, second;
+    for (int i = 0; i < 70000; ++i) {
+        first += static_cast<char>('a' + i % 26);
+        second += static_cast<char>('0' + i % 10);
+    }
+    Handle one = open_or_fail(directory.write("one.txt", first));
+    Handle two = open_or_fail(directory.write("two.txt", second));
+    Handle copy = NoHandle;
+    ASSERT_TRUE(duplicate_handle(two, &copy));
+    const struct {
+        Handle *handle;
+        uint16_t count;
+    } Turns[] = {{&one, 1}, {&one, 1}, {&two, 1}, {&one, 5}, {&copy, 1}, {&two, 1}, {&one, 1}};
+    std::string read_one, read_two;
+    for (int round = 0; round < 25000; ++round) {
+        for (const auto &turn : Turns) {
+            std::string bytes = read_bytes(*turn.handle, turn.count);
+            (*turn.handle == one ? read_one : read_two) += bytes;
+        }
+    }
+    EXPECT_EQ(read_one, first);
+    EXPECT_EQ(read_two, second);
+}
+
 TEST_F(HandleTableTest, TheTableHoldsTwentyHandles) {
     std::string name = directory.write("file.txt", "x");
     for (Handle expected = 3; expected < HandleCount; ++expected) {
