@@ -302,7 +302,9 @@ __attribute__((noinline)) char *read_file_slowly(Handle handle, void *buffer, ui
 
 } // namespace
 
-// The line reader's call, one byte that is buffered already, is a copy.
+// The line reader's call, one byte that is buffered already, is a copy. The
+// cursor is tested first, so that it is read on every way round such a loop
+// and the compiler can take it from a register each time.
 bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferred) {
     if (CursorNext < CursorEnd && handle == CursorHandle && count == 1) {
         *static_cast<char *>(buffer) = *CursorNext++;
