@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "standard_io.h"
+
 enum { RowsPerScreen = 24, LineLimit = 127, InputSize = 1 << 20, OutputSize = 16384 };
 enum { Esc = 27, Backslash = '\\', EscEscape = '#' };
 
@@ -20,18 +22,6 @@ static int EndOfFile;
 
 static char Output[OutputSize];
 static size_t OutputUsed;
-
-static void write_all(const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(STDOUT_FILENO, data, size);
-        if (written > 0) {
-            data += written;
-            size -= (size_t)written;
-        } else if (written == 0 || errno != EINTR) {
-            return;
-        }
-    }
-}
 
 static void flush_output(void) {
     write_all(Output, OutputUsed);
@@ -123,12 +113,6 @@ static void show_text(const char *p) {
             byte = (char)value;
         }
         show_byte(byte);
-    }
-}
-
-static void read_key(void) {
-    char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }
 }
 

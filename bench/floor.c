@@ -14,6 +14,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "standard_io.h"
+
 enum { RowsPerScreen = 24, LineLimit = 127, InputSize = 1 << 20 };
 enum { Esc = 27, Backslash = '\\', EscEscape = '#' };
 
@@ -119,24 +121,6 @@ static char *put_row(const char *row, size_t length, char *out) {
 static char *put_text(const char *text, size_t size, char *out) {
     memcpy(out, text, size);
     return out + size;
-}
-
-static void write_all(const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(STDOUT_FILENO, data, size);
-        if (written > 0) {
-            data += written;
-            size -= (size_t)written;
-        } else if (written == 0 || errno != EINTR) {
-            return;
-        }
-    }
-}
-
-static void read_key(void) {
-    char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
 }
 
 int main(int argc, char **argv) {

@@ -17,23 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-static void write_all(const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(STDOUT_FILENO, data, size);
-        if (written > 0) {
-            data += written;
-            size -= (size_t)written;
-        } else if (written == 0 || errno != EINTR) {
-            return;
-        }
-    }
-}
-
-static void read_key(void) {
-    char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
-}
+#include "standard_io.h"
 
 int main(int argc, char **argv) {
     int fd;
