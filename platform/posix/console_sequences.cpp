@@ -204,11 +204,7 @@ void begin_sequence() {
 }
 
 bool take_text(unsigned char byte) {
-    if (byte == Esc) {
-        Sequence.state = State::Escape;
-    } else {
-        put_console_text(byte);
-    }
+    put_console_text(byte);
     return true;
 }
 
@@ -217,9 +213,6 @@ bool take_text(unsigned char byte) {
 bool take_escape(unsigned char byte) {
     if (byte == '[') {
         begin_sequence();
-        return true;
-    }
-    if (byte == Esc) {
         return true;
     }
     Sequence.state = State::Text;
@@ -252,10 +245,6 @@ void take_separator() {
 }
 
 bool take_sequence(unsigned char byte) {
-    if (byte == Esc) {
-        Sequence.state = State::Escape;
-        return true;
-    }
     if (is_control(byte) || ++Sequence.length > SequenceLimit) {
         return give_up();
     }
@@ -283,10 +272,6 @@ bool take_sequence(unsigned char byte) {
 
 // A quoted string of a key reassignment: any printable byte up to the quote.
 bool take_quote(unsigned char byte) {
-    if (byte == Esc) {
-        Sequence.state = State::Escape;
-        return true;
-    }
     if (is_control(byte) || ++Sequence.quote_length > QuoteLimit) {
         return give_up();
     }
@@ -304,7 +289,11 @@ const Handler Handlers[] = {take_text, take_escape, take_sequence, take_quote};
 } // namespace
 
 void parse_console_byte(unsigned char byte) {
-    if (Sequence.state == State::Text && byte != Esc) {
+    if (byte == Esc) {
+        Sequence.state = State::Escape; // in any state: what was held is dropped
+        return;
+    }
+    if (Sequence.state == State::Text) {
         put_console_text(byte);
         return;
     }
