@@ -1,61 +1,69 @@
-// BIOS video services on display page 0 (BH = 0). Some BIOSes lose BP while
-// scrolling, so every call keeps it.
+// BIOS video services on display page 0 (BH = 0). A BIOS may lose registers
+// that it returns nothing in (some lose BP while scrolling), so every call
+// keeps all of them: PUSHAD and POPAD around it are shorter than saving each
+// one. Inside that pair the call's registers are set from the arguments where
+// they arrive, which costs no register of the caller.
 #include "platform/platform.hpp"
 
 namespace {
 
-uint16_t with_high_byte(uint8_t high, uint8_t low) {
-    return static_cast<uint16_t>(high << 8 | low);
-}
-
 // A character call: AH the function, AL the byte, BL its attribute, BH the
 // page, CX the count.
-void write_character(uint8_t function, char byte, uint8_t attribute) {
-    uint16_t page_and_attribute = attribute;
-    asm volatile("pushl %%ebp\n\t"
+template <uint8_t Function> void write_character(char byte, uint8_t attribute) {
+    asm volatile("pushal\n\t"
+                 "movb %[function], %%ah\n\t"
+                 "movzbw %%dl, %%bx\n\t"
+                 "movw $1, %%cx\n\t"
                  "int $0x10\n\t"
-                 "popl %%ebp"
+                 "popal"
                  :
-                 : "a"(with_high_byte(function, static_cast<uint8_t>(byte))),
-                   "b"(page_and_attribute), "c"(1)
-                 : "si", "di", "dx", "memory");
+                 : [function] "i"(Function), "a"(byte), "d"(attribute)
+                 : "memory");
 }
 
 } // namespace
 
 uint8_t get_video_mode() {
-    uint16_t ax = 0x0F00;
-    asm volatile("pushl %%ebp\n\t"
+    uint8_t mode;
+    // The mode comes back in AL: it goes into the EAX that POPAD restores.
+    asm volatile("pushal\n\t"
+                 "movb $0x0F, %%ah\n\t"
                  "int $0x10\n\t"
-                 "popl %%ebp"
-                 : "+a"(ax)
+                 "movb %%al, 28(%%esp)\n\t"
+                 "popal"
+                 : "=a"(mode)
                  :
-                 : "bx", "si", "di", "memory");
-    return static_cast<uint8_t>(ax);
+                 : "memory");
+    return mode;
 }
 
 void set_video_mode(uint8_t mode) {
-    asm volatile("pushl %%ebp\n\t"
+    asm volatile("pushal\n\t"
+                 "movb $0x00, %%ah\n\t"
                  "int $0x10\n\t"
-                 "popl %%ebp"
+                 "popal"
                  :
-                 : "a"(uint16_t{mode})
-                 : "bx", "cx", "dx", "si", "di", "memory");
+                 : "a"(mode)
+                 : "memory");
 }
 
+// AH 02h, BH the page, DH the row, DL the column.
 void set_cursor_position(uint8_t row, uint8_t column) {
-    asm volatile("pushl %%ebp\n\t"
+    asm volatile("pushal\n\t"
+                 "movb %%al, %%dh\n\t"
+                 "movb $0x02, %%ah\n\t"
+                 "movb $0, %%bh\n\t"
                  "int $0x10\n\t"
-                 "popl %%ebp"
+                 "popal"
                  :
-                 : "a"(0x0200), "b"(0), "d"(with_high_byte(row, column))
-                 : "si", "di", "memory");
+                 : "a"(row), "d"(column)
+                 : "memory");
 }
 
 void write_character_with_attribute(char byte, uint8_t attribute) {
-    write_character(0x09, byte, attribute);
+    write_character<0x09>(byte, attribute);
 }
 
 void write_teletype(char byte, uint8_t attribute) {
-    write_character(0x0E, byte, attribute);
+    write_character<0x0E>(byte, attribute);
 }
