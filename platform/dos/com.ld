@@ -28,6 +28,8 @@ SECTIONS
     }
     image_paragraphs = (image_end + 15) / 16;
     stack_top = ALIGN(image_end, 16) + StackParagraphs * 16;
+    /* The least block the program runs in: from the PSP to the stack's top. */
+    program_block_paragraphs = stack_top / 16;
 
     /* What the linker provides for dynamic linking, which a .COM never needs. */
     .dynamic_linking (NOLOAD) : { *(.got .got.plt .igot.plt .iplt .rel.*) }
