@@ -2,8 +2,9 @@
 """build/leaf beside the least work its job needs, and beside cat and less.
 
     python3 bench/compare.py [--quick] [--runs N] [--build DIR] [--no-dos]
+                             [--terminal | --no-terminal]
 
-Prints one table: the time of paging 1 MB, 100 MB and a 2 GB sparse file to
+Prints a table of the time of paging 1 MB, 100 MB and a 2 GB sparse file to
 a file, against bench/floor (a plain C program that writes the identical
 byte stream with big reads, one write and one key read per screen) and
 bench/byte_calls (the same, but through one call per byte read and one per
@@ -14,6 +15,11 @@ bench/key_loop (write a screen, read a key); start-up on a three-line file;
 peak memory; and LEAF.COM's size and time per screen in DOSBox. Beside each
 figure stands its target; nothing here passes or fails. --quick pages 1 MB
 and 10 MB only, with 3 runs.
+
+A second table (bench/terminal_load.py; --terminal prints it alone,
+--no-terminal leaves it out) gives what paging asks of a terminal, leaf
+beside less -R on four kinds of text: bytes a screen, a terminal emulator's
+time to parse them, leaf's instructions a screen, and key-to-screen latency.
 
 Keys come from /dev/zero. leaf, floor and byte_calls write to files in /tmp
 (the benchmark checks that their outputs are equal byte for byte on every
@@ -34,6 +40,8 @@ import tempfile
 import dos_screens
 import measures
 import sample_files
+import terminal_load
+from table import meets, print_table, ratio_text
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
@@ -69,6 +77,11 @@ def arguments():
     parser.add_argument("--quick", action="store_true", help="1 MB and 10 MB only, 3 runs")
     parser.add_argument("--runs", type=int, help="runs of each program (default 5)")
     parser.add_argument("--no-dos", action="store_true", help="leave out DOSBox")
+    which = parser.add_mutually_exclusive_group()
+    which.add_argument("--terminal", action="store_true",
+                       help="only the table of what paging asks of a terminal")
+    which.add_argument("--no-terminal", action="store_true",
+                       help="leave out the table of what paging asks of a terminal")
     return parser.parse_args()
 
 
@@ -78,14 +91,6 @@ def seconds_text(seconds):
 
 def megabytes_text(kb):
     return f"{kb / 1024:.2f} MB"
-
-
-def ratio_text(value):
-    return f"{value:.2f}x"
-
-
-def meets(ok):
-    return "yes" if ok else "no"
 
 
 class Comparison:
@@ -242,31 +247,33 @@ class Comparison:
                 + ("; identical on " + ", ".join(equal) if equal else ""))
 
 
-def print_table(title, rows, notes):
-    widths = [max(len(row[i]) for row in [HEADER, *rows]) for i in range(len(HEADER))]
-    line = lambda row: "  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip()
-    print(title)
-    print(line(HEADER))
-    print(line(["-" * width for width in widths]))
-    for row in rows:
-        print(line(row))
-    print()
-    for note in notes:
-        print(note)
-
-
 def revision():
     result = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--short", "HEAD"],
                             capture_output=True, text=True)
     return result.stdout.strip() or "?"
 
 
+def load_note(before):
+    return (f"machine: {os.cpu_count()} processors, load average {before:.2f} at the start, "
+            f"{os.getloadavg()[0]:.2f} at the end (other work on it shows in the times)")
+
+
 def main():
     options = arguments()
     programs = measures.Programs(options.build)
-    if programs.missing():
-        sys.exit("missing: " + ", ".join(programs.missing())
-                 + " (build first; apt-get install less strace time)")
+    missing = programs.missing() + ([] if options.no_terminal else terminal_load.missing())
+    if missing:
+        sys.exit("missing: " + ", ".join(missing)
+                 + " (build first; apt-get install less strace time valgrind python3-pyte)")
+    if not options.terminal:
+        paging_table(options, programs)
+    if not options.no_terminal:
+        if not options.terminal:
+            print()
+        terminal_table(options, programs)
+
+
+def paging_table(options, programs):
     load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory(prefix="leaf-bench-", dir="/tmp") as directory:
         comparison = Comparison(options, programs, directory)
@@ -278,12 +285,26 @@ def main():
         comparison.start_up()
         comparison.memory(all_figures)
         comparison.dos()
-    notes = [comparison.check_note(), *comparison.notes,
-             f"machine: {os.cpu_count()} processors, load average {load_before:.2f} at the start, "
-             f"{os.getloadavg()[0]:.2f} at the end (other work on it shows in the times)"]
+    notes = [comparison.check_note(), *comparison.notes, load_note(load_before)]
     title = (f"leaf benchmark{' --quick' if options.quick else ''}: {options.build} at "
              f"{revision()}, median of {comparison.runs} alternating runs")
-    print_table(title, comparison.rows, notes)
+    print_table(title, HEADER, comparison.rows, notes)
+
+
+def terminal_table(options, programs):
+    load_before = os.getloadavg()[0]
+    rounds = options.runs or terminal_load.ROUNDS
+    with tempfile.TemporaryDirectory(prefix="leaf-bench-", dir="/tmp") as directory:
+        load = terminal_load.TerminalLoad(programs, directory, rounds)
+        load.measure()
+    title = (f"what paging asks of a terminal: {options.build} at {revision()} beside less -R, "
+             f"80x25 pty, {terminal_load.PAGED} screens paged with Space, {rounds} alternating "
+             f"runs")
+    print_table(title, terminal_load.HEADER, load.rows, [*load.notes, load_note(load_before)])
+    print()
+    print("where leaf's bytes and instructions go, a screen:")
+    for line in load.analysis:
+        print(line)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """Screens per second through a pseudo-terminal of 80 x 25, with a key sent
-the moment each prompt arrives.
+the moment each prompt arrives; and paging a key at a time, each screen's
+bytes and the time from its key to its end.
 
 The reading side is kept out of the way: one large read takes whatever the
 program has written, every prompt in it is answered with one write, and the
@@ -11,6 +12,8 @@ import fcntl
 import os
 import pty
 import resource
+import select
+import signal
 import struct
 import termios
 import time
@@ -95,3 +98,65 @@ def median_of_alternating(programs, rounds):
         rates.sort(key=lambda rate: rate.screens / rate.seconds)
         result[name] = rates[len(rates) // 2]
     return result
+
+
+# The last bytes of a screen: of the first one and of those after it.
+Marks = collections.namedtuple("Marks", "first later")
+Paged = collections.namedtuple("Paged", "screens latencies")
+
+
+def read_through(master, mark, timeout=60):
+    """What the program writes up to and with the next mark; None for the
+    mark when it ended first. A program silent for timeout seconds without
+    the mark is taken to have stopped where the mark was not seen."""
+    data = b""
+    while True:
+        if not select.select([master], [], [], timeout)[0]:
+            raise TimeoutError(f"no {mark!r} after {data[-200:]!r}")
+        try:
+            chunk = os.read(master, READ_SIZE)
+        except OSError:  # EIO: the program has ended and closed the terminal
+            chunk = b""
+        if not chunk:
+            return data, None
+        searched = max(0, len(data) - len(mark) + 1)
+        data += chunk
+        if mark in data[searched:]:
+            return data, mark
+
+
+def send(master, key):
+    try:
+        os.write(master, key)
+    except OSError:  # the program has ended
+        pass
+
+
+def page_by_key(argv, env, marks, keys, finish=KEY):
+    """argv on a terminal of 80 x 25, a key at a time: its first screen, then
+    up to keys screens, each key sent once the screen before is complete,
+    with the time from each key to its screen complete. Then finish is sent
+    on every screen until the program ends (a quit key, or more keys to the
+    end)."""
+    pid, master = start(argv, env, raw_output=False)
+    try:
+        first, mark = read_through(master, marks.first)
+        screens, latencies = [first], []
+        for _ in range(keys):
+            sent = time.perf_counter()
+            send(master, KEY)
+            screen, mark = read_through(master, marks.later)
+            if mark is None:  # the end: what it wrote last was no screen
+                break
+            latencies.append(time.perf_counter() - sent)
+            screens.append(screen)
+        while mark is not None:
+            send(master, finish)
+            mark = read_through(master, marks.later)[1]
+    except TimeoutError:
+        os.kill(pid, signal.SIGKILL)
+        raise
+    finally:
+        os.waitpid(pid, 0)
+        os.close(master)
+    return Paged(screens, latencies)
