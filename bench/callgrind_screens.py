@@ -21,20 +21,25 @@ ANNOTATE = shutil.which("callgrind_annotate") or "callgrind_annotate"
 # One run: its instructions in all, by "file:function" (self cost) and the
 # screens it showed.
 Profile = collections.namedtuple("Profile", "total by_place screens")
+# What a screen takes: in all, by function with the source file of the code
+# (a function's own lines and those inlined into it from another file count
+# apart), and by source file.
 PerScreen = collections.namedtuple("PerScreen", "total by_function by_file")
 
 # A line of callgrind_annotate: "1,234 (12.3%)  /path/file.cpp:function(args) [binary]".
 PLACE = re.compile(r"^\s*([\d,]+) \(\s*[\d.]+%\)\s+(.*?)(?: \[[^]]*\])?$")
 
 
-def profile(argv, env, marks, keys, finish, out):
+def profile(argv, env, marks, keys, finish, out, root):
     """One run of argv under callgrind at a terminal, paged as
-    pty_screens.page_by_key pages it; the profile goes to out."""
+    pty_screens.page_by_key pages it; the profile goes to out. Source files
+    under root (the program's) are named from there, as callgrind_annotate
+    names the files under the directory it runs in."""
     command = [VALGRIND, "--tool=callgrind", f"--callgrind-out-file={out}",
                f"--log-file={out}.log", *argv]
     paged = pty_screens.page_by_key(command, env, marks, keys, finish)
     report = subprocess.run([ANNOTATE, "--inclusive=no", "--threshold=100", "--auto=no", out],
-                            capture_output=True, text=True, check=True).stdout
+                            capture_output=True, text=True, check=True, cwd=root).stdout
     by_place = {}
     for line in report.splitlines():
         match = PLACE.match(line)
@@ -51,15 +56,16 @@ def total_of(out):
     raise ValueError(f"no totals in {out}")
 
 
-def per_screen(long, short, root):
+def per_screen(long, short):
     """What a screen adds, from a long and a short run of the same start."""
     screens = long.screens - short.screens
     by_function, by_file = collections.Counter(), collections.Counter()
     for place in long.by_place.keys() | short.by_place.keys():
         added = (long.by_place.get(place, 0) - short.by_place.get(place, 0)) / screens
         path, _, function = place.partition(":")
-        by_function[short_function(function)] += added
-        by_file[short_path(path, root)] += added
+        source = path if is_program_source(path) else "libraries"
+        by_function[f"{short_function(function)} ({os.path.basename(source)})"] += added
+        by_file[source] += added
     return PerScreen((long.total - short.total) / screens, by_function, by_file)
 
 
@@ -70,10 +76,10 @@ def short_function(function):
     return function.split("(", 1)[0] or function
 
 
-def short_path(path, root):
-    """A source file of the program from the root; the rest are the libraries'."""
-    root = str(root) + os.sep
-    return path[len(root):] if path.startswith(root) else "(libraries)"
+def is_program_source(path):
+    """Whether path, as callgrind_annotate gives it, names a source file of
+    the program: relative, and not one of a library's own relative paths."""
+    return not path.startswith(("/", "./", "../", "???"))
 
 
 def shares(counter, total, count):

@@ -154,26 +154,25 @@ class TerminalLoad:
             self.parses[kind.name] = {name: parsed[f"{number} {name}"] for name in ("leaf", "less")}
 
     def count_instructions(self):
-        """leaf: the whole file less its first screens, each paged to its end.
-        less: 60 screens and a quit less 4 screens and a quit."""
+        """leaf: the whole file, paged to its end, less a file of its first
+        screens, paged to its end. less: 60 screens and a quit, less 4
+        screens and a quit."""
         for number, kind in enumerate(KINDS):
             commands = self.commands(kind)
-            out = lambda name: str(self.directory / f"callgrind-{number}.{name}")
-            leaf_argv, marks, finish = commands["leaf"]
-            many = 1 << 30  # keys enough for any file: leaf pages to its end
-            leaf_long = callgrind_screens.profile(leaf_argv, self.env, marks, many, finish,
-                                                  out("leaf-long"))
-            short_argv = [self.programs.leaf, str(self.files[kind.name]["short"])]
-            leaf_short = callgrind_screens.profile(short_argv, self.env, marks, many, finish,
-                                                   out("leaf-short"))
-            less_argv, marks, finish = commands["less"]
-            less_long = callgrind_screens.profile(less_argv, self.env, marks, PAGED, finish,
-                                                  out("less-long"))
-            less_short = callgrind_screens.profile(less_argv, self.env, marks, SHORT_SCREENS - 1,
-                                                   finish, out("less-short"))
+
+            def run(name, keys, argv=None):
+                command, marks, finish = commands[name]
+                out = str(self.directory / f"callgrind-{number}.{name}")  # read before the next
+                return callgrind_screens.profile(argv or command, self.env, marks, keys, finish,
+                                                 out, BENCH.parent)
+
+            to_the_end = 1 << 30  # keys enough for any file
+            short_leaf = [self.programs.leaf, str(self.files[kind.name]["short"])]
             self.instructions[kind.name] = {
-                "leaf": callgrind_screens.per_screen(leaf_long, leaf_short, BENCH.parent),
-                "less": callgrind_screens.per_screen(less_long, less_short, BENCH.parent),
+                "leaf": callgrind_screens.per_screen(run("leaf", to_the_end),
+                                                     run("leaf", to_the_end, short_leaf)),
+                "less": callgrind_screens.per_screen(run("less", PAGED),
+                                                     run("less", SHORT_SCREENS - 1)),
             }
 
     def make_rows(self):
