@@ -2,16 +2,13 @@
 // The fuzzer's bytes, split at NUL (which no argument can hold), are the
 // arguments. Whatever they are:
 // - the tail holds at most 126 bytes, then its CR;
-// - the tokenizer gives back the arguments from the first on, each as it
-//   was, except that one which starts with one quote character and holds the
-//   other comes back behind ".\", the same file name; the entries after the
-//   last one given back are empty;
-// - the list is cut only where it must be: after the twentieth argument, at
-//   an argument that holds both quote characters and a separator (it cannot
-//   be written in a tail), or where the tail is full. An argument takes at
-//   least one byte more than its own (the blank before it) and at most three
-//   (two quotes, or ".\"): arguments that fit even at three more all come
-//   through, and none comes through beyond 126 bytes at one more.
+// - through the name translation, the tokens give back the arguments from
+//   the first on, each as it was (with "\" as "/"), except that one which
+//   starts with one quote character and holds the other may come back behind
+//   ".\", the same file name; the entries after the last one given back are
+//   empty;
+// - the list is cut only where it must be: after the twentieth argument, or
+//   where the tail has no room left for an alias (four bytes with its blank).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,13 +38,26 @@ bool holds_both_quotes(const std::string &argument) {
     return holds(argument, "'") && holds(argument, "\"");
 }
 
-bool can_be_written(const std::string &argument) {
-    return !(holds_both_quotes(argument) && holds(argument, " ,;\t"));
+std::string with_slashes(std::string name) {
+    for (char &c : name) {
+        c = c == '\\' ? '/' : c;
+    }
+    return name;
 }
 
-std::string as_given_back(const std::string &argument) {
+// The name the layer makes of a token, or "" when it does not fit.
+std::string posix_name(const char *token) {
+    static char name[PosixNameSize];
+    return to_posix_name(token, name) ? name : "";
+}
+
+bool given_back(const char *token, const std::string &argument) {
+    std::string name = posix_name(token);
+    if (argument.size() >= PosixNameSize) {
+        return name.empty();
+    }
     bool behind_dot = !argument.empty() && is_quote(argument[0]) && holds_both_quotes(argument);
-    return behind_dot ? ".\\" + argument : argument;
+    return name == with_slashes(argument) || (behind_dot && name == "./" + with_slashes(argument));
 }
 
 } // namespace
@@ -70,23 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     require(tail->length <= sizeof tail->text - 1 && tail->text[tail->length] == '\r');
     tokenize_command_tail();
 
-    size_t given_back = 0;
-    while (given_back < arguments.size() && given_back < ArgumentCount &&
-           ArgumentTable[given_back] == as_given_back(arguments[given_back])) {
-        ++given_back;
+    size_t back = 0;
+    while (back < arguments.size() && back < ArgumentCount &&
+           given_back(ArgumentTable[back], arguments[back])) {
+        ++back;
     }
-    for (size_t i = given_back; i < ArgumentCount; ++i) {
+    for (size_t i = back; i < ArgumentCount; ++i) {
         require(ArgumentTable[i][0] == 0);
     }
-    size_t at_most = 0, at_least = 0;
-    for (size_t i = 0; i < arguments.size() && i < ArgumentCount; ++i) {
-        if (!can_be_written(arguments[i])) {
-            break;
-        }
-        at_most += arguments[i].size() + 3;
-        at_least += arguments[i].size() + 1;
-        require(at_most > 126 || i < given_back);
-        require(at_least <= 126 || i >= given_back || arguments[i].empty());
-    }
+    size_t wanted = arguments.size() < ArgumentCount ? arguments.size() : ArgumentCount;
+    require(back == wanted || tail->length > 126 - 4);
     return 0;
 }

@@ -12,7 +12,6 @@
 // out: at the end of the screen.
 #include <errno.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include "platform/posix/console.hpp"
@@ -50,8 +49,6 @@ void write_all(int fd, const char *data, size_t size) {
         if (written > 0) {
             data += written;
             size -= static_cast<size_t>(written);
-        } else if (written < 0 && errno == EPIPE) {
-            end_by_signal(SIGPIPE);
         } else if (written < 0 && errno == EAGAIN) {
             pollfd ready = {fd, POLLOUT, 0};
             poll(&ready, 1, -1);

@@ -134,6 +134,9 @@ bool find_first_match(const char *pattern, uint16_t attribute) {
     }
     strcpy(Current.pattern, name);
     *name = 0;
+    if (slash != nullptr && slash != path) {
+        *slash = 0; // without its "/", a directory of PATH_MAX - 1 bytes opens too
+    }
     Current.directory = opendir(slash != nullptr ? path : ".");
     if (Current.directory == nullptr) {
         return false;

@@ -147,7 +147,8 @@ bool is_fifo(const char *path) {
 // A FIFO is opened as any reader opens it: the open waits for a writer (a
 // signal that ends the program still ends it; Ctrl-C only interrupts the
 // wait). Anything else is opened without waiting (a line without carrier).
-// Both are then read with waiting as any other file.
+// Both are then read with waiting as any other file. A failed open is noted
+// for the end; a directory, which opens but is not a file, is not a failure.
 int open_for_reading(const char *path, int access) {
     int flags = access | O_NOCTTY | O_CLOEXEC | (is_fifo(path) ? 0 : O_NONBLOCK);
     int fd;
@@ -155,6 +156,7 @@ int open_for_reading(const char *path, int access) {
         fd = open(path, flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        note_file_failure(errno);
         return -1;
     }
     if (!is_readable_kind(fd)) {
@@ -175,6 +177,7 @@ bool access_flags(uint8_t access, int *flags) {
 }
 
 // One read of the descriptor: the bytes read, 0 at the end or after an error.
+// The error of a file opened by name is noted for the end.
 size_t read_descriptor(OpenFile *file, char *buffer, size_t count) {
     while (!file->exhausted) {
         ssize_t got = read(file->fd, buffer, count);
@@ -185,6 +188,9 @@ size_t read_descriptor(OpenFile *file, char *buffer, size_t count) {
             pollfd ready = {file->fd, POLLIN, 0};
             poll(&ready, 1, -1);
         } else if (errno != EINTR) {
+            if (file->buffered) {
+                note_file_failure(errno);
+            }
             file->exhausted = true;
         }
     }

@@ -2,6 +2,7 @@
 // program calls are in platform/platform.hpp.
 #pragma once
 
+#include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -13,12 +14,21 @@ void start_posix_layer();
 // Command tail (command_tail.cpp): the arguments joined so that the tail
 // tokenizer gives them back, one that starts with a quote and holds the other
 // behind ".\\"; an argument that does not fit, or that holds both quotes and a
-// separator, ends the tail.
+// separator, goes in as an alias, and the tail ends where not even that fits.
 void build_command_tail(int count, const char *const *arguments, CommandTail *tail);
 
-// Names (names.cpp): every name the layer receives, with "\" taken as "/".
-enum : size_t { PosixNameSize = 4096 };
+// Names (names.cpp): every name the layer receives, with "\" taken as "/" and
+// an alias at its start as the argument it stands for. A name may be a path
+// of PATH_MAX bytes with the "\*.*" that the file search appends.
+enum : size_t { PosixNameSize = PATH_MAX + 8 };
 bool to_posix_name(const char *name, char *out); // false when it does not fit PosixNameSize
+// Aliases, for the command tail: at most one for each argument the tail
+// tokenizer keeps, each of at most AliasSize bytes.
+enum : size_t { AliasCount = 20, AliasSize = 3 };
+void forget_aliases();
+size_t make_alias(const char *name, char *alias); // its length; 0 when none is left
+// Gives the aliases in the tail text their mark, once the text is complete.
+void mark_aliases(char *text, size_t length);
 bool holds_wildcard(const char *name);
 bool names_null_device(const char *posix_name); // "nul" in any case, after any directory
 
@@ -41,8 +51,9 @@ extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
 // Display output (display.cpp).
 void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn
 void standard_output_target_changed(); // from the handle table
-// Writes all of data, retrying short writes and EINTR; EPIPE ends the program
-// as the signal would, any other error through end_by_output_error.
+// Writes all of data, retrying short writes and EINTR; an error ends the
+// program through end_by_output_error. (Into a closed pipe, the write raises
+// SIGPIPE first, and that ends it unless the signal is ignored.)
 void write_all(int fd, const char *data, size_t size);
 
 // The terminal behind standard input (terminal.cpp). Only when standard input
@@ -69,6 +80,15 @@ void serve_pending_break(); // runs the interrupt 23h handler for a Ctrl-C that 
 // The end of the program (process.cpp) when standard output cannot be written:
 // the terminal restored, the reason on standard error, return code 1.
 [[noreturn]] void end_by_output_error(int error);
+// A file that could not be opened or read shows as on DOS, empty from there
+// on; the first such failure is told when the program ends, with the file
+// argument as the user gave it, and the return code is 1.
+void set_file_argument(const char *argument);
+void note_file_failure(int error);
+
+// Messages (messages.cpp): "leaf: SUBJECT: REASON" on standard error, with
+// the bytes of the subject that a terminal could act on shown as "?".
+void tell(const char *subject, const char *reason);
 
 // Interrupt vectors (interrupts.cpp).
 void start_interrupts();  // vector 23h at the layer's default handler, break check off

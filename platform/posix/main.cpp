@@ -1,9 +1,61 @@
 // The entry point of the POSIX program: the layer is set up in place of DOS,
-// then the program runs as it would there.
+// then the program runs as it would there. Before that, a first argument of
+// exactly "--help" or "--version" is answered here, and a first "--" is
+// dropped, so that the next argument is the file spec whatever it is.
+#include <string.h>
+
 #include "platform/posix/layer.hpp"
 
+namespace {
+
+const char UsageText[] =
+    "Usage: leaf FILE\n"
+    "       leaf --help | --version\n"
+    "Show FILE one screen at a time on the 80x25 screen of DOS: 24 rows, then\n"
+    "\"Press any key to continue . . . \" on row 25.\n"
+    "Any key shows the next screen; the key after the last one ends leaf. There is\n"
+    "no going back, no search and no quit key. Ctrl-C is ignored; Ctrl-Z suspends.\n"
+    "The manual: man leaf\n";
+
+const char VersionText[] = "leaf " LEAF_VERSION "\n";
+
+struct Option {
+    const char *name;
+    const char *text;
+    size_t size;
+};
+
+const Option Options[] = {
+    {"--help", UsageText, sizeof UsageText - 1},
+    {"--version", VersionText, sizeof VersionText - 1},
+};
+
+const Option *find_option(const char *argument) {
+    for (const Option &option : Options) {
+        if (strcmp(argument, option.name) == 0) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
-    build_command_tail(argc - 1, argv + 1, command_tail());
+    int count = argc - 1;
+    const char *const *arguments = argv + 1;
+    if (count > 0) {
+        if (const Option *option = find_option(arguments[0])) {
+            write_all(StandardOutput, option->text, option->size);
+            return 0;
+        }
+        if (strcmp(arguments[0], "--") == 0) {
+            --count;
+            ++arguments;
+        }
+    }
+    set_file_argument(count > 0 ? arguments[0] : "");
+    build_command_tail(count, arguments, command_tail());
     start_posix_layer();
     main_routine();
 }

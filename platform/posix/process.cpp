@@ -9,7 +9,8 @@ namespace {
 // The 64 KB segment that a .COM program occupies.
 enum : uint16_t { ProgramParagraphs = 0x1000 };
 
-const char OutputErrorText[] = "leaf: cannot write to standard output: ";
+const char *FileArgument = "";
+int FileFailure = 0; // the first error of an open or a read of a file, 0 for none
 
 } // namespace
 
@@ -22,9 +23,25 @@ bool resize_memory_block(uint16_t) {
     return true;
 }
 
+void set_file_argument(const char *argument) {
+    FileArgument = argument;
+}
+
+void note_file_failure(int error) {
+    if (FileFailure == 0) {
+        FileFailure = error;
+    }
+}
+
+// A file shown as empty from where it failed is told after the last screen,
+// when the terminal is as found again.
 void terminate(uint8_t return_code) {
     flush_display_output();
     leave_terminal(false);
+    if (FileFailure != 0) {
+        tell(FileArgument, strerror(FileFailure));
+        return_code = 1;
+    }
     _exit(return_code);
 }
 
@@ -32,15 +49,6 @@ void terminate(uint8_t return_code) {
 // screen; the run ends instead, and says why.
 void end_by_output_error(int error) {
     restore_terminal_settings();
-    char message[256];
-    const char *reason = strerror(error);
-    size_t prefix = sizeof OutputErrorText - 1;
-    size_t length = strnlen(reason, sizeof message - prefix - 1);
-    memcpy(message, OutputErrorText, prefix);
-    memcpy(message + prefix, reason, length);
-    message[prefix + length] = '\n';
-    if (write(StandardError, message, prefix + length + 1) < 0) {
-        // Standard error cannot be written either: the return code still tells.
-    }
+    tell("cannot write to standard output", strerror(error));
     _exit(1);
 }

@@ -361,10 +361,10 @@ class ArgumentTest(HostileTestCase):
         (b"caf\xe9.txt", SHOWN),
         (b"\xc3(.TXT", SHOWN),
         (b"\x1b[31m\x07", SHOWN),
-        # Both quotes and a separator cannot be written in the tail: no argument 1.
-        (b"a b'c\"d", NOT_FOUND),
-        # The reader skips the blanks that lead a name: "lead" does not open.
-        (b" lead", paged([])),
+        # Both quotes and a separator cannot be written in the tail: an alias
+        # stands there for it.
+        (b"a b'c\"d", SHOWN),
+        (b"''\"\" ,;\t", SHOWN),
         # A name holding a wildcard matches itself but does not open.
         (b"star*", paged([])),
         # A backslash separates as on DOS: back/slash does not exist.
@@ -378,6 +378,17 @@ class ArgumentTest(HostileTestCase):
                     with open(os.path.join(os.fsencode(directory), name), "wb") as file:
                         file.write(b"shown\n")
                     self.assert_run(run_leaf([name], cwd=directory), stream, 1)
+
+    def test_blanks_that_lead_a_name_are_skipped_by_the_reader(self):
+        # The search finds " lead", the open looks for "lead": one screen of
+        # empty rows, and the failed open told with the name as given.
+        with tempfile.TemporaryDirectory() as directory:
+            with open(os.path.join(directory, " lead"), "wb") as file:
+                file.write(b"shown\n")
+            run = run_leaf([" lead"], cwd=directory)
+        self.assert_stream(paged([]), run.stdout)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr, b"leaf:  lead: No such file or directory\n")
 
     def test_patterns_of_many_stars_in_a_folder_of_one_long_name(self):
         stars = "*" * 30 + "x"

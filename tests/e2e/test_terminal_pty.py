@@ -426,8 +426,12 @@ class EndingSignalTest(TerminalTestCase):
 
 
 class StandardOutputPipeTest(TerminalTestCase):
+    BROKEN_PIPE = b"leaf: cannot write to standard output: Broken pipe\r\n"
+
     def test_a_closed_pipe_ends_it_with_the_terminal_restored(self):
-        for ignore_sigpipe in (False, True):
+        # As for cat: SIGPIPE ends it, or with the signal ignored, the write
+        # error does, with its reason and code 1.
+        for ignore_sigpipe, status in ((False, -signal.SIGPIPE), (True, 1)):
             with self.subTest(ignore_sigpipe=ignore_sigpipe):
                 read_end, write_end = os.pipe()
                 terminal = self.start(stdout=write_end, ignore_sigpipe=ignore_sigpipe)
@@ -440,8 +444,9 @@ class StandardOutputPipeTest(TerminalTestCase):
                 terminal.wait_until(lambda: in_key_mode(terminal.settings()), "key wait")
                 os.close(read_end)
                 terminal.press(KEY)
-                self.assertEqual(terminal.wait_for_end(), -signal.SIGPIPE)
+                self.assertEqual(terminal.wait_for_end(), status)
                 self.assert_restored(terminal)
+                self.assertEqual(terminal.output.endswith(self.BROKEN_PIPE), ignore_sigpipe)
 
 
 class KeysFromAPipeTest(TerminalTestCase):
