@@ -1,0 +1,169 @@
+"""Names of every length and byte. The DOS command tail holds 126 bytes and
+no argument that holds both quotes and a separator; an argument it cannot
+hold still gets what a name it holds gets: its pages, a directory's empty
+screen, a pattern's answer, or "File not found"."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from leaf_process import LeafTestCase, run_leaf
+from pager_model import NOT_FOUND, paged
+
+PATH_MAX = os.pathconf("/", "PC_PATH_MAX")
+LENGTHS = [125, 126, 127, 300, 4000, PATH_MAX - 1]
+SHOWN = paged([b"shown"])
+EMPTY_SCREEN = paged([])
+FOLDER = "d" * 200
+
+
+def long_path(length, ending):
+    """A relative path of exactly length bytes ending with ending, through
+    folders of 200 bytes."""
+    fill = length - len(ending)
+    folders = []
+    while fill > len(FOLDER) + 1:
+        folders.append(FOLDER)
+        fill -= len(FOLDER) + 1
+    return "/".join(folders + ["n" * fill + ending])
+
+
+def sibling(path, name):
+    return path[: path.rfind("/") + 1] + name
+
+
+class Tree:
+    """Makes files and folders below a directory one step at a time, so that
+    paths longer than the system takes in one call can be made too."""
+
+    def __init__(self, top):
+        self.top = top
+
+    def _parent(self, path):
+        fd = os.open(self.top, os.O_RDONLY | os.O_DIRECTORY)
+        *folders, name = path.split("/")
+        for folder in folders:
+            try:
+                os.mkdir(folder, dir_fd=fd)
+            except FileExistsError:
+                pass
+            inner = os.open(folder, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            os.close(fd)
+            fd = inner
+        return fd, name
+
+    def file(self, path, content=b"shown\n"):
+        fd, name = self._parent(path)
+        try:
+            file = os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+            os.write(file, content)
+            os.close(file)
+        finally:
+            os.close(fd)
+
+    def folder(self, path):
+        fd, name = self._parent(path)
+        try:
+            os.mkdir(name, dir_fd=fd)
+        finally:
+            os.close(fd)
+
+    def parent_of(self, path):
+        os.close(self._parent(path)[0])
+
+
+# Each kind of name: what it ends with, what is made for it, and what leaf shows.
+def a_file(tree, path):
+    tree.file(path)
+
+
+def a_folder_holding_a_file(tree, path):
+    tree.folder(path)
+    tree.file(path + "/inner.txt")
+
+
+def a_missing_file(tree, path):
+    tree.parent_of(path)
+
+
+def a_pattern_with_a_match(tree, path):
+    tree.file(sibling(path, path[path.rfind("/") + 1 :].replace("*", "x")))
+
+
+def a_pattern_without_a_match(tree, path):
+    tree.file(sibling(path, "other.doc"))
+
+
+def a_pattern_that_is_a_folder_name(tree, path):
+    # The folder matches but is no file; a pattern gets no directory retry,
+    # so the file inside it is not looked for.
+    tree.folder(path)
+    tree.file(path + "/inner.txt")
+
+
+KINDS = [
+    ("file", ".txt", a_file, SHOWN),
+    ("folder", "", a_folder_holding_a_file, EMPTY_SCREEN),
+    ("folder and a backslash", "\\", lambda tree, path: a_folder_holding_a_file(tree, path[:-1]),
+     EMPTY_SCREEN),
+    ("missing file", ".txt", a_missing_file, NOT_FOUND),
+    ("pattern with a match", "*.txt", a_pattern_with_a_match, EMPTY_SCREEN),
+    ("pattern without a match", "*.txt", a_pattern_without_a_match, NOT_FOUND),
+    ("pattern naming a folder", "*.txt", a_pattern_that_is_a_folder_name, NOT_FOUND),
+]
+
+# Names that the tail holds only when short, or not at all.
+BYTES_IN_NAMES = [
+    ("blanks", " name with blanks "),
+    ("a quote first", "'quoted"),
+    ("quotes", "it's \"quoted\""),
+    ("both quotes and a separator", "a b'c\"d"),
+    ("separators of every kind", " ,;\t"),
+]
+
+
+class LongNameTest(LeafTestCase):
+    def run_case(self, args, stream):
+        self.assert_run(run_leaf(args, cwd=self.directory), stream, 1)
+
+    def fresh_directory(self):
+        self.tearDown()
+        self.setUp()
+        return Tree(self.directory)
+
+    def test_every_kind_of_name_at_every_length(self):
+        for length in LENGTHS:
+            for kind, ending, make, stream in KINDS:
+                with self.subTest(kind=kind, length=length):
+                    path = long_path(length, ending)
+                    self.assertEqual(len(path.encode()), length)
+                    make(self.fresh_directory(), path)
+                    self.run_case([path], stream)
+
+    def test_names_holding_separators_and_quotes(self):
+        for what, text in BYTES_IN_NAMES:
+            for length in (len(text) + 5, 126, 300):
+                with self.subTest(what=what, length=length):
+                    path = long_path(length, text + ".txt")
+                    self.fresh_directory().file(path)
+                    self.run_case([path], SHOWN)
+
+    def test_a_long_name_after_others(self):
+        tree = self.fresh_directory()
+        path = long_path(300, ".txt")
+        tree.file(path)
+        tree.file("short.txt", b"short\n")
+        self.run_case(["--", path, "short.txt"], SHOWN)
+        self.run_case(["short.txt", path], paged([b"short"]))
+
+    def test_a_path_longer_than_the_system_takes_is_not_found(self):
+        tree = self.fresh_directory()
+        path = long_path(PATH_MAX, ".txt")
+        tree.file(path)
+        self.run_case([path], NOT_FOUND)
+
+
+if __name__ == "__main__":
+    unittest.main()
