@@ -82,7 +82,7 @@ class Terminal:
     """leaf on the slave side of a pseudo-terminal, as the controlling terminal."""
 
     def __init__(self, path, stdin=None, stdout=None, job_control=False, ignore_sigpipe=False,
-                 size=(25, 80), file_size_limit=None):
+                 size=(25, 80), file_size_limit=None, preexec=None):
         if job_control:
             self.status_in, status_out = os.pipe()
             self.command_in, command_out = os.pipe()
@@ -99,6 +99,8 @@ class Terminal:
                     resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
                 for fd, target in ((stdin, 0), (stdout, 1), (None, 2)):
                     os.dup2(slave if fd is None else fd, target)
+                if preexec is not None:
+                    preexec()
                 if job_control:
                     run_job_control_shell(path, status_out, self.command_in)
                 else:

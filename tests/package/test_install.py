@@ -42,7 +42,7 @@ class InstallTest(unittest.TestCase):
             run = subprocess.run([os.path.join(prefix, "bin", "leaf"), "--help"], cwd=prefix,
                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=10)
             self.assertEqual(run.returncode, 0)
-            self.assertIn(b"File not found", run.stdout, "--help is a file name, not an option")
+            self.assertTrue(run.stdout.startswith(b"Usage: leaf FILE\n"), run.stdout)
 
 
 class ManualPageTest(unittest.TestCase):

@@ -1,0 +1,341 @@
+"""Failures told. A file that leaf finds but cannot open, or cannot read to
+its end, shows as on DOS: one screen of empty rows, or the rows read so far.
+Then, after the last clear and with the terminal as found, leaf says so on
+standard error, "leaf: NAME: REASON" with the name as the user gave it, and
+ends with 1. A folder and a matching pattern are no failure: their screen of
+empty rows ends with 0 and no word. A write error into a closed pipe ends
+the run as cat ends: by SIGPIPE, or with the signal ignored, with its reason
+and 1.
+
+Each case runs with output to a file and at a terminal. Root may read any
+file, so when the tests run as root, leaf runs as nobody, from a copy in a
+folder that nobody may enter.
+"""
+
+import fcntl
+import os
+import select
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from leaf_process import KEYS, TIMEOUT_SECONDS, leaf_binary
+from pager_model import PROMPT, describe_difference, numbered_lines, paged
+from test_terminal_pty import KEY, Terminal, TerminalTestCase, set_size
+
+NOBODY = 65534
+AS_ROOT = os.geteuid() == 0
+
+
+def as_nobody():
+    if AS_ROOT:
+        os.setgroups([])
+        os.setgid(NOBODY)
+        os.setuid(NOBODY)
+
+
+def message(name, reason):
+    return b"leaf: " + name + b": " + reason + b"\n"
+
+
+# The cases: what is made in the folder, the argument, the rows shown (None
+# for none at all), and the reason told (None for no failure).
+def locked_file(directory, name=b"locked.txt"):
+    path = os.path.join(directory, name)
+    with open(path, "wb") as file:
+        file.write(b"secret\n")
+    os.chmod(path, 0)
+    return path
+
+
+def socket_file(directory):
+    path = os.path.join(directory, b"socket")
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(path)
+    listener.close()
+    return path
+
+
+def a_folder(directory):
+    path = os.path.join(directory, b"folder")
+    os.mkdir(path)
+    with open(os.path.join(path, b"inner.txt"), "wb") as file:
+        file.write(b"inner\n")
+    return path
+
+
+def a_pattern(directory):
+    with open(os.path.join(directory, b"a.txt"), "wb") as file:
+        file.write(b"alpha\n")
+    return os.path.join(directory, b"*.txt")
+
+
+CASES = [
+    ("a file without read permission", locked_file, b"Permission denied"),
+    ("a socket, which does not open", socket_file, b"No such device or address"),
+    ("memory that cannot be read", lambda directory: b"/proc/self/mem", b"Input/output error"),
+    ("a folder", a_folder, None),
+    ("a matching pattern", a_pattern, None),
+]
+
+# A name is told with every byte that a terminal could act on as "?".
+NAMES = [
+    (b"bad\x1b]0;title\x07name", b"bad?]0;title?name"),
+    (b"tab\tand\nline", b"tab?and?line"),
+    (b"caf\xc3\xa9 \xe2\x94\x80", b"caf\xc3\xa9 \xe2\x94\x80"),
+    (b"\xe2\x80\xaeright to left", b"???right to left"),
+    (b"\xc2\x9b31m \xff", b"??31m ?"),
+]
+
+
+class FailureTestCase(TerminalTestCase):
+    def setUp(self):
+        super().setUp()
+        self.folder = os.fsencode(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+        os.chmod(self.folder, 0o755)
+        self.program = leaf_binary()
+        if AS_ROOT:
+            self.program = os.path.join(os.fsdecode(self.folder), "leaf")
+            shutil.copy(leaf_binary(), self.program)
+
+    def assert_stream(self, expected, actual):
+        if expected != actual:
+            self.fail(describe_difference(expected, actual))
+
+    def run_to_a_file(self, path, cwd=None):
+        with tempfile.TemporaryFile() as keys, tempfile.TemporaryFile() as out:
+            keys.write(KEYS)
+            keys.seek(0)
+            finished = subprocess.run([self.program, path], stdin=keys, stdout=out,
+                                      stderr=subprocess.PIPE, preexec_fn=as_nobody,
+                                      cwd=cwd, timeout=TIMEOUT_SECONDS)
+            out.seek(0)
+            return out.read(), finished.stderr, finished.returncode
+
+    def run_at_a_terminal(self, path):
+        """One key at the screen of empty rows; the terminal as it ends."""
+        def start_as_nobody():
+            as_nobody()
+            os.environ["LEAF"] = self.program
+
+        terminal = self.start(os.fsdecode(path), preexec=start_as_nobody)
+        terminal.wait_for_screen("")
+        self.assertEqual(terminal.screen.lines(), [""] * 24 + ["Press any key to continue . . ."])
+        terminal.press(KEY)
+        status = terminal.wait_for_end()
+        self.assert_restored(terminal)
+        return terminal, status
+
+    def assert_told_at_the_end(self, terminal, told):
+        """The message, if any, is the last thing sent, on a cleared screen."""
+        if told is None:
+            self.assertNotIn(b"leaf: ", terminal.output)
+            self.assertEqual(terminal.screen.lines(), [""] * 25)
+            return
+        at_terminal = told.replace(b"\n", b"\r\n")
+        self.assertTrue(terminal.output.endswith(at_terminal), terminal.output[-200:])
+        self.assertEqual(terminal.output.count(b"leaf: "), 1)
+        shown = [line for line in terminal.screen.lines() if line]
+        self.assertEqual(len(shown), 1, shown)
+
+
+class FailureTest(FailureTestCase):
+    def test_each_case_to_a_file(self):
+        for name, make, reason in CASES:
+            with self.subTest(name):
+                path = make(self.folder)
+                stream, stderr, status = self.run_to_a_file(path)
+                self.assert_stream(paged([]), stream)
+                told = None if reason is None else message(path, reason)
+                self.assertEqual(stderr, told or b"")
+                self.assertEqual(status, 0 if reason is None else 1)
+
+    def test_each_case_at_a_terminal(self):
+        for name, make, reason in CASES:
+            with self.subTest(name):
+                directory = tempfile.mkdtemp(dir=self.folder)
+                os.chmod(directory, 0o755)
+                path = make(directory)
+                terminal, status = self.run_at_a_terminal(path)
+                self.assertEqual(status, 0 if reason is None else 1)
+                self.assert_told_at_the_end(
+                    terminal, None if reason is None else message(path, reason))
+
+    def test_the_name_as_given_is_told_with_nothing_a_terminal_acts_on(self):
+        for name, shown in NAMES:
+            with self.subTest(name=name):
+                path = locked_file(self.folder, name)
+                stream, stderr, status = self.run_to_a_file(name, cwd=self.folder)
+                self.assertEqual((stderr, status), (message(shown, b"Permission denied"), 1))
+                os.unlink(path)
+
+
+class TerminalReader:
+    """leaf paging its own controlling terminal, with keys from a pipe, as a
+    job of a shell: once it has read the first screen's rows, the shell takes
+    the terminal back, and leaf's next read of it, from the background with
+    SIGTTIN ignored, fails (EIO)."""
+
+    def __init__(self, program, stdout=None):
+        self.master, slave = os.openpty()
+        set_size(slave, 25, 80)
+        settings = termios.tcgetattr(slave)
+        settings[3] &= ~termios.ECHO
+        termios.tcsetattr(slave, termios.TCSANOW, settings)
+        self.before = termios.tcgetattr(slave)
+        self.name = os.ttyname(slave).encode()
+        keys, self.keys = os.pipe()
+        command, self.command = os.pipe()
+        self.reports, report = os.pipe()
+        self.pid = os.fork()
+        if self.pid == 0:
+            try:
+                for fd in (self.master, self.keys, self.command, self.reports):
+                    os.close(fd)  # the end of the keys comes when the test closes them
+                os.setsid()
+                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+                signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+                leaf = os.fork()
+                if leaf == 0:
+                    os.setpgid(0, 0)
+                    while os.tcgetpgrp(slave) != os.getpgrp():
+                        time.sleep(0.001)
+                    signal.signal(signal.SIGTTIN, signal.SIG_IGN)
+                    for fd, target in ((keys, 0), (stdout, 1), (None, 2)):
+                        os.dup2(slave if fd is None else fd, target)
+                    os.execv(program, [program, self.name])
+                try:
+                    os.setpgid(leaf, leaf)
+                except OSError:
+                    pass
+                os.tcsetpgrp(slave, leaf)
+                os.read(command, 1)
+                os.tcsetpgrp(slave, os.getpgrp())
+                os.write(report, b"B")
+                _, status = os.waitpid(leaf, 0)
+                os.write(report, b"%d" % os.waitstatus_to_exitcode(status))
+            finally:
+                os._exit(0)
+        self.slave = slave
+        for fd in (keys, command, report):
+            os.close(fd)
+        self.output = b""
+
+    def close(self):
+        for fd in (self.master, self.slave, self.keys, self.command, self.reports):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        try:
+            os.kill(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.pid, 0)
+
+    def pump(self):
+        ready, _, _ = select.select([self.master], [], [], 0.01)
+        if ready:
+            self.output += os.read(self.master, 65536)
+
+    def report(self):
+        ready, _, _ = select.select([self.reports], [], [], TIMEOUT_SECONDS)
+        if not ready:
+            raise AssertionError("no report from the shell")
+        return os.read(self.reports, 16)
+
+    def take_the_terminal_back(self):
+        os.write(self.command, b"b")
+        assert self.report() == b"B"
+
+    def end(self):
+        """The key for the last screen and the end of the keys; the exit status."""
+        os.write(self.keys, KEY)
+        os.close(self.keys)
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.reports, self.master], [], [], 0.05)
+            if self.master in ready:
+                self.pump()
+            if self.reports in ready:
+                status = int(self.report())
+                for _ in range(5):
+                    self.pump()
+                return status
+        raise AssertionError("leaf did not end")
+
+
+class ReadErrorTest(FailureTestCase):
+    LINES = numbered_lines(30)
+
+    def start_reader(self, stdout=None):
+        reader = TerminalReader(leaf_binary(), stdout)
+        self.addCleanup(reader.close)
+        os.write(reader.master, b"".join(line + b"\n" for line in self.LINES))
+        return reader
+
+    def test_part_way_to_a_file(self):
+        out_path = os.path.join(self.folder, b"out")
+        out = os.open(out_path, os.O_WRONLY | os.O_CREAT)
+        reader = self.start_reader(out)
+        os.close(out)
+
+        def written():
+            with open(out_path, "rb") as file:
+                return file.read()
+
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while PROMPT not in written():
+            self.assertLess(time.monotonic(), deadline, "the first screen")
+            time.sleep(0.01)
+        reader.take_the_terminal_back()
+        self.assertEqual(reader.end(), 1)
+        self.assert_stream(paged(self.LINES[:24], self.LINES[24:25]), written())
+        self.assertEqual(reader.output, message(reader.name, b"Input/output error").replace(
+            b"\n", b"\r\n"))
+
+    def test_part_way_at_the_terminal(self):
+        reader = self.start_reader()
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while b"Press any key to continue" not in reader.output:
+            self.assertLess(time.monotonic(), deadline, "the first screen")
+            reader.pump()
+        reader.take_the_terminal_back()
+        self.assertEqual(reader.end(), 1)
+        told = message(reader.name, b"Input/output error").replace(b"\n", b"\r\n")
+        self.assertTrue(reader.output.endswith(told), reader.output[-300:])
+        self.assertEqual(termios.tcgetattr(reader.slave), reader.before)
+
+
+class BrokenPipeTest(unittest.TestCase):
+    """leaf with its output into a pipe that head closes after 10 bytes."""
+
+    def run_into_head(self, trap):
+        with tempfile.NamedTemporaryFile() as big:
+            big.write(b"".join(line + b"\n" for line in numbered_lines(100000)))
+            big.flush()
+            finished = subprocess.run(
+                ["bash", "-c", trap + '"$0" "$1" </dev/null | head -c 10 >/dev/null; '
+                 'echo "${PIPESTATUS[0]}" >&2', leaf_binary(), big.name],
+                capture_output=True, timeout=TIMEOUT_SECONDS)
+        return finished.stderr
+
+    def test_sigpipe_ends_it(self):
+        self.assertEqual(self.run_into_head(""), b"%d\n" % (128 + signal.SIGPIPE))
+
+    def test_with_sigpipe_ignored_the_write_error_is_told(self):
+        self.assertEqual(self.run_into_head("trap '' PIPE; "),
+                         b"leaf: cannot write to standard output: Broken pipe\n1\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,82 @@
+"""--help and --version, as a first argument of exactly that, are answered
+on standard output with code 0; a first "--" is dropped, and the argument
+after it is the file spec, whatever it is."""
+
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from leaf_process import TIMEOUT_SECONDS, LeafTestCase, leaf_binary, leaf_source, run_leaf
+from pager_model import NOT_FOUND, paged
+
+
+def project_version():
+    with open(os.path.join(leaf_source(), "CMakeLists.txt")) as cmake_lists:
+        return re.search(r"project\(leaf VERSION ([0-9.]+)", cmake_lists.read()).group(1)
+
+
+USAGE_START = b"Usage: leaf FILE\n"
+
+
+class OptionTest(LeafTestCase):
+    def setUp(self):
+        super().setUp()
+        for name in ("--help", "--version", "--", "-h"):
+            self.write_file(name, b"the file " + name.encode() + b"\n")
+
+    def file_named(self, name):
+        return paged([b"the file " + name])
+
+    def test_answers(self):
+        version = b"leaf " + project_version().encode() + b"\n"
+        cases = [
+            (["--help"], USAGE_START),
+            (["--help", "a.txt"], USAGE_START),
+            (["--version"], version),
+            (["--version", "--help"], version),
+        ]
+        for args, start in cases:
+            with self.subTest(args=args):
+                run = run_leaf(args, cwd=self.directory, keys=None)
+                self.assertTrue(run.stdout.startswith(start), run.stdout)
+                self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertEqual(run_leaf(["--version"], keys=None).stdout, version)
+
+    def test_the_usage_is_short_and_names_the_manual(self):
+        usage = run_leaf(["--help"], keys=None).stdout.decode()
+        self.assertLessEqual(len(usage.splitlines()), 10)
+        self.assertTrue(all(len(line) <= 79 for line in usage.splitlines()), usage)
+        self.assertIn("man leaf", usage)
+
+    def test_file_specs(self):
+        cases = [
+            (["--"], NOT_FOUND),
+            (["--", "--help"], self.file_named(b"--help")),
+            (["./--help"], self.file_named(b"--help")),
+            (["--", "--version"], self.file_named(b"--version")),
+            (["--", "--"], self.file_named(b"--")),
+            (["-h"], self.file_named(b"-h")),
+            (["a.txt", "--help"], NOT_FOUND),
+            (["--HELP"], NOT_FOUND),
+            (["--help="], NOT_FOUND),
+            (["--", "-h", "--help"], self.file_named(b"-h")),
+        ]
+        for args, stream in cases:
+            with self.subTest(args=args):
+                self.assert_run(run_leaf(args, cwd=self.directory), stream, 1)
+
+    def test_an_answer_that_cannot_be_written_is_told(self):
+        with open("/dev/full", "wb") as full:
+            finished = subprocess.run([leaf_binary(), "--help"], stdout=full,
+                                      stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
+        self.assertEqual(finished.returncode, 1)
+        self.assertEqual(finished.stderr,
+                         b"leaf: cannot write to standard output: No space left on device\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
