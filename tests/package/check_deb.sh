@@ -21,7 +21,8 @@ deb=${packages[0]}
 
 contents=$(dpkg-deb --contents "$deb")
 for path in usr/bin/leaf usr/share/man/man1/leaf.1 usr/share/leaf/dos/LEAF.COM \
-    usr/share/leaf/dos/LEAF.TXT; do
+    usr/share/leaf/dos/LEAF.TXT usr/share/doc/leaf/examples/README.TXT \
+    usr/share/doc/leaf/examples/COLOURS.TXT; do
     grep -q " \./$path\$" <<<"$contents" || fail "$deb holds no /$path"
 done
 # Every shared library the program links must come from a package in Depends.
@@ -50,6 +51,20 @@ grep -q "File not found" "$scratch/not-found.out" || fail "leaf /nonexistent sho
 leaf /usr/share/leaf/dos/LEAF.TXT </dev/null >"$scratch/dos-text.out"
 grep -q "LEAF $(dpkg-deb --field "$deb" Version)" "$scratch/dos-text.out" ||
     fail "leaf did not page /usr/share/leaf/dos/LEAF.TXT"
+
+# The examples of the manual page as it writes them, with the keys from /dev/null.
+examples=/usr/share/doc/leaf/examples
+(cd "$scratch" &&
+    leaf $examples/README.TXT </dev/null >readme.out &&
+    printf '%s\n' 'Plain, \#[1;31mred\#[0m, plain.' >red.txt &&
+    leaf red.txt </dev/null >red.out &&
+    leaf $examples/COLOURS.TXT </dev/null >screens.out &&
+    bash -c 'leaf <(ls -l /usr/share/doc/leaf/examples)' </dev/null >listing.out) ||
+    fail "an example of the manual page failed"
+grep -q "a small pager for text files" "$scratch/readme.out" || fail "leaf did not page $examples/README.TXT"
+grep -q $'Plain, \e\\[1;31mred\e\\[0m, plain.' "$scratch/red.out" || fail "red.txt was not paged in red"
+grep -q "Press any key" "$scratch/screens.out" || fail "leaf did not page $examples/COLOURS.TXT"
+grep -q "COLOURS.TXT" "$scratch/listing.out" || fail "leaf <(ls -l $examples) showed no listing"
 
 [[ $(man -w leaf) == /usr/share/man/man1/leaf.1* ]] ||
     fail "man -w leaf gives '$(man -w leaf 2>&1)' (does dpkg exclude /usr/share/man here?)"

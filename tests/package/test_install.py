@@ -17,7 +17,8 @@ CMAKE = os.environ.get("CMAKE", "cmake")
 MANUAL_PAGE = SOURCE / "docs" / "leaf.1"
 DOS_BUILT = (BUILD / "LEAF.COM").exists()
 
-HEADINGS = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES", "FILES", "SEE ALSO"]
+HEADINGS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
+            "LIMITATIONS", "EXAMPLES", "SEE ALSO"]
 
 
 def require(*tools):
@@ -35,7 +36,8 @@ class InstallTest(unittest.TestCase):
                            stdout=subprocess.DEVNULL)
             installed = sorted(str(p.relative_to(prefix)) for p in pathlib.Path(prefix).rglob("*")
                                if p.is_file())
-            expected = ["bin/leaf", "share/man/man1/leaf.1"]
+            expected = ["bin/leaf", "share/man/man1/leaf.1", "share/doc/leaf/examples/COLOURS.TXT",
+                        "share/doc/leaf/examples/README.TXT"]
             if DOS_BUILT:
                 expected += ["share/leaf/dos/LEAF.COM", "share/leaf/dos/LEAF.TXT"]
             self.assertEqual(installed, sorted(expected))
@@ -60,7 +62,13 @@ class ManualPageTest(unittest.TestCase):
         self.assertEqual((run.returncode, run.stderr), (0, ""))
         headings = [line for line in run.stdout.splitlines() if re.fullmatch(r"[A-Z][A-Z ]+", line)]
         self.assertEqual(headings, HEADINGS)
-        self.assertIn("--help looks for a file named --help", " ".join(run.stdout.split()))
+        self.assertIn("leaf -- --help pages a file named --help", " ".join(run.stdout.split()))
+
+    def test_apropos_finds_it_as_a_pager(self):
+        require("lexgrog")
+        run = subprocess.run(["lexgrog", str(MANUAL_PAGE)], stdout=subprocess.PIPE, text=True)
+        self.assertEqual(run.returncode, 0)
+        self.assertRegex(run.stdout, r'"leaf - [^"]*\bpager\b')
 
 
 @unittest.skipUnless(DOS_BUILT, "LEAF.COM is not built here")
