@@ -392,19 +392,23 @@ class SuspendTest(TerminalTestCase):
         self.page_to_end(terminal)
 
 
+# The first and last real-time signals of the program's C library, which the
+# build finds (each library keeps a few of the lowest for itself: glibc 32 and
+# 33, musl 32 to 34); Python's own where it is not given.
+REALTIME_SIGNALS = [int(number) for number in os.environ.get(
+    "LEAF_REALTIME_SIGNALS", f"{signal.SIGRTMIN},{signal.SIGRTMAX}").split(",")]
 ENDING_SIGNALS = [
     signal.SIGHUP, signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
     signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPROF, signal.SIGVTALRM, signal.SIGSYS,
     signal.SIGTRAP, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGSEGV,
-    signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGABRT, signal.SIGRTMIN,
-    signal.SIGRTMAX,
+    signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGABRT, *REALTIME_SIGNALS,
 ]
 
 
 class EndingSignalTest(TerminalTestCase):
     def test_every_signal_that_ends_it_restores_the_terminal(self):
         for number in ENDING_SIGNALS:
-            with self.subTest(signal=signal.Signals(number).name):
+            with self.subTest(signal=signal.strsignal(number)):
                 terminal = self.start()
                 terminal.wait_for_key_wait(1)
                 os.kill(terminal.pid, number)
