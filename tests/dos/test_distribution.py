@@ -1,7 +1,8 @@
-"""LEAF.ZIP as a DOS user gets it: unzipped into a folder, LEAF LEAF.TXT
-shows the documentation screen by screen, each line of the file on its own
-row, its backslash escapes shown as the text says they show. The screens are
-saved by SNAPSHOT.COM at each key wait."""
+"""LEAF.ZIP, the FreeDOS package, as a DOS user gets it: unzipped where
+FreeDOS keeps its programs, BIN\\LEAF.COM DOC\\LEAF\\LEAF.TXT shows the
+documentation screen by screen, each line of the file on its own row, its
+backslash escapes shown as the text says they show, and pages it to the end.
+The screens are saved by SNAPSHOT.COM at each key wait."""
 
 import os
 import re
@@ -10,10 +11,13 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 import dosbox  # noqa: E402
+from pager_model import file_rows, paged_file  # noqa: E402
 
 LEAF_ZIP = os.path.join(os.path.dirname(dosbox.LEAF_COM), "LEAF.ZIP")
-KEYS = b"kkkkkkkk"
+KEYS = b"k" * 20  # more than the screens of LEAF.TXT
+COMMAND = r"BIN\LEAF.COM DOC\LEAF\LEAF.TXT"
 ROWS_PER_SCREEN = 24
 SCREENS_SAVED = 3  # as many as SNAPSHOT.COM keeps
 BOLD_RED = 0x0C
@@ -32,18 +36,16 @@ class DistributionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         dosbox.require_dosbox()
-        if not os.path.exists(LEAF_ZIP) and os.environ.get("CI"):
-            raise AssertionError("CI must build LEAF.ZIP (zip installed)")
-        if not os.path.exists(LEAF_ZIP):
-            raise unittest.SkipTest("LEAF.ZIP not built (zip missing)")
         cls.session = session = dosbox.Session()
         with zipfile.ZipFile(LEAF_ZIP) as archive:
             archive.extractall(session.drive)
         session.copy_in(dosbox.PROGRAMS / "SNAPSHOT.COM")
         session.write("KEYS.KEY", KEYS)
-        session.run(["SNAPSHOT TXT.SCR LEAF.COM LEAF.TXT < KEYS.KEY"])
-        cls.lines = session.read("LEAF.TXT").split(b"\r\n")[:-1]
+        session.run([f"SNAPSHOT TXT.SCR {COMMAND} < KEYS.KEY",
+                     *dosbox.return_code_zero_lines(f"{COMMAND} < KEYS.KEY > PAGED.OUT", "RC.TXT")])
+        cls.lines = session.read("DOC/LEAF/LEAF.TXT").split(b"\r\n")[:-1]
         cls.screens, cls.return_code = dosbox.read_screens(session.read("TXT.SCR"))
+        cls.paged = session.read("PAGED.OUT")
 
     @classmethod
     def tearDownClass(cls):
@@ -69,6 +71,11 @@ class DistributionTest(unittest.TestCase):
                         for line in self.lines[start:start + ROWS_PER_SCREEN]]
             with self.subTest(screen=number + 1):
                 self.assertEqual(screen.rows()[:ROWS_PER_SCREEN], expected)
+
+    def test_pages_to_the_end(self):
+        self.assertEqual(self.session.text("RC.TXT"), "0")
+        text = self.session.read("DOC/LEAF/LEAF.TXT")
+        self.assertEqual(self.paged, b"".join(paged_file(file_rows([text]))), "every screen")
 
     def test_colour_example_shows_in_colour(self):
         for screen in self.screens:

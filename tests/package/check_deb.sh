@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: CPack makes it from the build, it must
-# hold the program, the manual page and the DOS files, and once installed with
-# dpkg into this machine, leaf must run from PATH and man must find its page.
+# hold the program, the manual page, the DOS program and the documentation,
+# of the build's version; lintian must find no error and no warning in it;
+# once installed with dpkg into this machine, the program must pass
+# hardening-check, leaf must run from PATH and man must find its page.
 # The package is removed again at the end, unless it was installed before.
 # Needs root, as CI has.
 #   tests/package/check_deb.sh [build directory, default: build]
@@ -19,12 +21,18 @@ packages=("$build"/leaf_*_*.deb)
 ((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || fail "cpack made no single leaf_VERSION_ARCH.deb"
 deb=${packages[0]}
 
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || fail "$deb is not of version $version"
 contents=$(dpkg-deb --contents "$deb")
-for path in usr/bin/leaf usr/share/man/man1/leaf.1 usr/share/leaf/dos/LEAF.COM \
-    usr/share/leaf/dos/LEAF.TXT usr/share/doc/leaf/examples/README.TXT \
-    usr/share/doc/leaf/examples/COLOURS.TXT; do
+for path in usr/bin/leaf usr/share/man/man1/leaf.1.gz usr/share/leaf/dos/LEAF.COM \
+    usr/share/doc/leaf/LEAF.TXT usr/share/doc/leaf/copyright usr/share/doc/leaf/changelog.gz \
+    usr/share/doc/leaf/examples/README.TXT usr/share/doc/leaf/examples/COLOURS.TXT; do
     grep -q " \./$path\$" <<<"$contents" || fail "$deb holds no /$path"
 done
+
+# Every tag lintian gives is shown; an error or a warning fails.
+lintian --pedantic --display-info --info --fail-on error,warning "$deb" ||
+    fail "lintian finds errors or warnings in $deb"
 # Every shared library the program links must come from a package in Depends.
 depends=$(dpkg-deb --field "$deb" Depends)
 while read -r library path; do
@@ -46,11 +54,19 @@ trap clean_up EXIT
 dpkg -i "$deb" >/dev/null
 
 [[ $(command -v leaf) == /usr/bin/leaf ]] || fail "leaf on PATH is '$(command -v leaf)', not /usr/bin/leaf"
+# Control-flow protection is checked apart: hardening-check looks for the
+# mark in the program's properties, which the linker gives only when every
+# object carries it, and Debian 12's C start files (crt1.o, crti.o, crtn.o)
+# do not. Our own code must carry it: main starts with the end-branch mark.
+hardening-check --nocfprotection /usr/bin/leaf || fail "hardening-check fails on /usr/bin/leaf"
+if [[ $(uname -m) == x86_64 ]]; then
+    objdump -d --disassemble=main "$build/leaf" | grep -A1 '<main>:' | grep -q endbr64 ||
+        fail "$build/leaf is built without control-flow protection (no endbr64 at main)"
+fi
 (cd "$scratch" && leaf /nonexistent </dev/null >not-found.out) || fail "leaf /nonexistent ended with $?"
 grep -q "File not found" "$scratch/not-found.out" || fail "leaf /nonexistent showed no not-found screen"
-leaf /usr/share/leaf/dos/LEAF.TXT </dev/null >"$scratch/dos-text.out"
-grep -q "LEAF $(dpkg-deb --field "$deb" Version)" "$scratch/dos-text.out" ||
-    fail "leaf did not page /usr/share/leaf/dos/LEAF.TXT"
+leaf /usr/share/doc/leaf/LEAF.TXT </dev/null >"$scratch/dos-text.out"
+grep -q "LEAF $version " "$scratch/dos-text.out" || fail "leaf did not page /usr/share/doc/leaf/LEAF.TXT"
 
 # The examples of the manual page as it writes them, with the keys from /dev/null.
 examples=/usr/share/doc/leaf/examples
@@ -70,5 +86,6 @@ grep -q "COLOURS.TXT" "$scratch/listing.out" || fail "leaf <(ls -l $examples) sh
     fail "man -w leaf gives '$(man -w leaf 2>&1)' (does dpkg exclude /usr/share/man here?)"
 MANWIDTH=80 man leaf >"$scratch/manual.out" 2>&1 || fail "man leaf failed: $(cat "$scratch/manual.out")"
 grep -q "show a text file one screen at a time" "$scratch/manual.out" || fail "man leaf shows another page"
+tail -n 1 "$scratch/manual.out" | grep -q "leaf $version" || fail "man leaf does not give version $version"
 
 echo "package: ${deb##*/} (Depends: $depends) installs; leaf runs from PATH; man leaf finds its page"
