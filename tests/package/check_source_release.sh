@@ -37,4 +37,5 @@ cmake -S "leaf-$version" -B build >configure.log 2>&1 || { cat configure.log; fa
 cmake --build build -j"$(nproc)" >build.log 2>&1 || { cat build.log; fail "build failed"; }
 ctest --test-dir build --output-on-failure -j"$(nproc)" >test.log 2>&1 ||
     { cat test.log; fail "tests failed in the unpacked release"; }
-echo "source release: ${tarball##*/} ($(wc -l <<<"$names") names) unpacked, built and tested: $(grep "tests passed" test.log)"
+echo "source release: ${tarball##*/} ($(wc -l <<<"$names") names) unpacked, built and tested:" \
+    "$(grep "tests passed" test.log)"

@@ -20,12 +20,14 @@ class ElfFile:
          _, self._program_count, _, self._section_count, self._names_index) = header[1:]
 
     def section_names(self):
-        sections = [SECTION_HEADER.unpack_from(self.data, self._section_offset + i * SECTION_HEADER.size)
-                    for i in range(self._section_count)]
+        sections = [
+            SECTION_HEADER.unpack_from(self.data, self._section_offset + i * SECTION_HEADER.size)
+            for i in range(self._section_count)]
         names_offset = sections[self._names_index][4]
         return [self.data[names_offset + name:self.data.index(b"\0", names_offset + name)].decode()
                 for name, *_ in sections][1:]
 
     def program_header_types(self):
-        return [PROGRAM_HEADER.unpack_from(self.data, self._program_offset + i * PROGRAM_HEADER.size)[0]
-                for i in range(self._program_count)]
+        return [
+            PROGRAM_HEADER.unpack_from(self.data, self._program_offset + i * PROGRAM_HEADER.size)[0]
+            for i in range(self._program_count)]

@@ -84,7 +84,8 @@ class InstallTest(unittest.TestCase):
         sections = ElfFile(self.prefix / "bin" / "leaf").section_names()
         self.assertEqual([s for s in sections if s in (".symtab", ".comment", ".note")
                           or s.startswith(".debug")], [])
-        self.assertIn(".symtab", ElfFile(BUILD / "leaf").section_names(), "the build's own keeps them")
+        own = ElfFile(BUILD / "leaf").section_names()
+        self.assertIn(".symtab", own, "the build's own program keeps its symbols")
 
     def test_manual_page_is_the_build_page_compressed(self):
         packed = (self.prefix / "share/man/man1/leaf.1.gz").read_bytes()
@@ -109,8 +110,9 @@ class InstallTest(unittest.TestCase):
         with tempfile.NamedTemporaryFile() as file:
             file.write(changelog)
             file.flush()
-            run = subprocess.run(["dpkg-parsechangelog", "-l", file.name, "--format", "rfc822", "--all"], check=True,
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            run = subprocess.run(
+                ["dpkg-parsechangelog", "-l", file.name, "--format", "rfc822", "--all"],
+                check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.assertEqual(run.stderr, "")
         versions = re.findall(r"^Version: (.+)$", run.stdout, re.M)
         self.assertEqual(versions[0], VERSION)
@@ -172,7 +174,8 @@ class FreeDosPackageTest(unittest.TestCase):
         self.assertEqual(names, PACKAGE_NAMES)
         for name in names:
             with self.subTest(name=name):
-                self.assertTrue(all(DOS_NAME.fullmatch(part) for part in name.rstrip("/").split("/")))
+                parts = name.rstrip("/").split("/")
+                self.assertTrue(all(DOS_NAME.fullmatch(part) for part in parts))
                 self.assertEqual(self.archive.getinfo(name).create_system, 0, "stored as by DOS")
 
     def test_lsm_holds_every_field_and_the_version(self):
@@ -211,7 +214,7 @@ class FreeDosPackageTest(unittest.TestCase):
         if (SOURCE / ".git").exists() and shutil.which("git"):
             tracked = subprocess.run(["git", "-C", str(SOURCE), "ls-files"], check=True,
                                      stdout=subprocess.PIPE, text=True).stdout.split()
-            missing = [name for name in tracked if name not in names and not name.startswith(".git")]
+            missing = [n for n in tracked if n not in names and not n.startswith(".git")]
             self.assertEqual(missing, [], "tracked but not in SOURCES.ZIP")
 
 
