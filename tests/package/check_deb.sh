@@ -54,6 +54,7 @@ trap clean_up EXIT
 dpkg -i "$deb" >/dev/null
 
 [[ $(command -v leaf) == /usr/bin/leaf ]] || fail "leaf on PATH is '$(command -v leaf)', not /usr/bin/leaf"
+[[ $(leaf --version) == "leaf $version" ]] || fail "leaf --version gives '$(leaf --version)', not leaf $version"
 # Control-flow protection is checked apart: hardening-check looks for the
 # mark in the program's properties, which the linker gives only when every
 # object carries it, and Debian 12's C start files (crt1.o, crti.o, crtn.o)
