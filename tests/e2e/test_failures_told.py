@@ -12,6 +12,7 @@ file, so when the tests run as root, leaf runs as nobody, from a copy in a
 folder that nobody may enter.
 """
 
+import errno
 import fcntl
 import os
 import select
@@ -40,6 +41,16 @@ def as_nobody():
         os.setgroups([])
         os.setgid(NOBODY)
         os.setuid(NOBODY)
+
+
+# The program's C library's words for an error, which the build finds; Python's
+# own where they are not given.
+ERROR_TEXTS = dict((int(number), text.encode()) for number, text in (
+    pair.split(":", 1) for pair in os.environ.get("LEAF_ERROR_TEXTS", "").split(",") if pair))
+
+
+def reason(error):
+    return ERROR_TEXTS.get(error, os.strerror(error).encode())
 
 
 def message(name, reason):
@@ -79,9 +90,9 @@ def a_pattern(directory):
 
 
 CASES = [
-    ("a file without read permission", locked_file, b"Permission denied"),
-    ("a socket, which does not open", socket_file, b"No such device or address"),
-    ("memory that cannot be read", lambda directory: b"/proc/self/mem", b"Input/output error"),
+    ("a file without read permission", locked_file, reason(errno.EACCES)),
+    ("a socket, which does not open", socket_file, reason(errno.ENXIO)),
+    ("memory that cannot be read", lambda directory: b"/proc/self/mem", reason(errno.EIO)),
     ("a folder", a_folder, None),
     ("a matching pattern", a_pattern, None),
 ]
@@ -175,7 +186,7 @@ class FailureTest(FailureTestCase):
             with self.subTest(name=name):
                 path = locked_file(self.folder, name)
                 stream, stderr, status = self.run_to_a_file(name, cwd=self.folder)
-                self.assertEqual((stderr, status), (message(shown, b"Permission denied"), 1))
+                self.assertEqual((stderr, status), (message(shown, reason(errno.EACCES)), 1))
                 os.unlink(path)
 
 
@@ -300,7 +311,7 @@ class ReadErrorTest(FailureTestCase):
         reader.take_the_terminal_back()
         self.assertEqual(reader.end(), 1)
         self.assert_stream(paged(self.LINES[:24], self.LINES[24:25]), written())
-        self.assertEqual(reader.output, message(reader.name, b"Input/output error").replace(
+        self.assertEqual(reader.output, message(reader.name, reason(errno.EIO)).replace(
             b"\n", b"\r\n"))
 
     def test_part_way_at_the_terminal(self):
@@ -311,7 +322,7 @@ class ReadErrorTest(FailureTestCase):
             reader.pump()
         reader.take_the_terminal_back()
         self.assertEqual(reader.end(), 1)
-        told = message(reader.name, b"Input/output error").replace(b"\n", b"\r\n")
+        told = message(reader.name, reason(errno.EIO)).replace(b"\n", b"\r\n")
         self.assertTrue(reader.output.endswith(told), reader.output[-300:])
         self.assertEqual(termios.tcgetattr(reader.slave), reader.before)
 
