@@ -67,6 +67,7 @@ void flush_display_output() {
     write_pending();
     if (have_view_terminal()) {
         console_flush();
+        wait_for_keys_terminal();
         draw_screen();
     }
 }

@@ -4,6 +4,7 @@
 // special key's second byte waits here for the next call. A break (Ctrl-C or
 // Ctrl-\) during the wait runs the interrupt 23h handler; when it returns,
 // the wait goes on. The end of the input, or an error, ends the wait at once.
+// A job kept from its terminal (layer.hpp) waits until it is not.
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
@@ -28,18 +29,27 @@ uint8_t KeyTaken = 0; // bytes of Key handed out
 
 enum class Read : uint8_t { Bytes, Again, End };
 
-// One read of standard input, which blocks until something comes; a
-// signal's handler runs the break or redraw meanwhile (key_wait_*).
+// One read of standard input, which waits until something comes: where
+// standard input does not block (O_NONBLOCK, set by whoever started the
+// program), in poll. A signal's handler runs the break or redraw meanwhile
+// (key_wait_*). A read that failed because the job was kept from its
+// terminal (kept_from_keys_terminal) is tried again after the wait for it.
 Read read_input(void *buffer, size_t size, ssize_t *got) {
     if (!begin_key_wait()) {
         return Read::Again;
     }
     *got = read(StandardInput, buffer, size);
+    int error = errno;
+    if (*got < 0 && error == EAGAIN) {
+        pollfd ready = {StandardInput, POLLIN, 0};
+        poll(&ready, 1, -1);
+    }
     end_key_wait();
     if (*got > 0) {
         return Read::Bytes;
     }
-    return *got < 0 && (errno == EINTR || errno == EAGAIN) ? Read::Again : Read::End;
+    bool again = error == EINTR || error == EAGAIN || (error == EIO && kept_from_keys_terminal());
+    return *got < 0 && again ? Read::Again : Read::End;
 }
 
 char read_byte_key() {
@@ -58,7 +68,10 @@ char read_byte_key() {
     }
 }
 
+// What came while no key was awaited is done before the wait; a job kept
+// from its terminal waits first, as it may neither read it nor draw.
 void serve_pending_signals() {
+    wait_for_keys_terminal();
     serve_pending_break();
     serve_pending_redraw();
 }

@@ -22,7 +22,8 @@ void open_closed_standard_descriptors() {
 
 } // namespace
 
-// The terminal settings are read before any signal handler could restore them.
+// The terminal settings are read before any signal handler could restore them;
+// key mode waits until the program may change them.
 void start_posix_layer() {
     open_closed_standard_descriptors();
     save_terminal_settings();
@@ -31,5 +32,6 @@ void start_posix_layer() {
     reset_screen(TextMode);
     reset_console();
     install_signal_handlers();
+    wait_for_keys_terminal();
     enter_key_mode();
 }

@@ -3,6 +3,7 @@
 // always back to what was found.
 #include <errno.h>
 #include <signal.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +15,11 @@ namespace {
 termios Found;
 volatile sig_atomic_t HaveTerminal = 0; // standard input is a terminal; Found holds its settings
 volatile sig_atomic_t Changed = 0;      // the terminal may hold the key-mode settings
+bool StoppedInBackground = true;        // stopped_in_background()
+
+// How often a job kept from its terminal looks whether it has it now: a
+// shell's fg gives a running job the terminal and sends it no signal.
+const timespec LookInterval = {0, 200 * 1000 * 1000};
 
 void apply(const termios *settings) {
     while (tcsetattr(StandardInput, TCSANOW, settings) != 0 && errno == EINTR) {
@@ -44,18 +50,69 @@ void apply_as_found() {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// Whether the system stops a process of a background job that reads its
+// terminal or changes it: not when it ignores SIGTTIN or SIGTTOU or holds
+// it back, as found at the start; the read then fails with EIO, and the
+// change is made.
+bool stopped_in_background() {
+    sigset_t held;
+    sigprocmask(SIG_BLOCK, nullptr, &held);
+    static const int Signals[] = {SIGTTIN, SIGTTOU};
+    for (int number : Signals) {
+        struct sigaction action;
+        sigaction(number, nullptr, &action);
+        if (action.sa_handler == SIG_IGN || sigismember(&held, number)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void save_terminal_settings() {
     HaveTerminal = tcgetattr(StandardInput, &Found) == 0; // fails for anything but a terminal
+    StoppedInBackground = stopped_in_background();
 }
 
 bool keys_from_terminal() {
     return HaveTerminal;
 }
 
+// A terminal that is not the program's controlling terminal (ENOTTY) has no
+// foreground that could leave the program out: its keys are all the program's.
 bool in_foreground() {
-    return HaveTerminal && tcgetpgrp(StandardInput) == getpgrp();
+    if (!HaveTerminal) {
+        return false;
+    }
+    pid_t foreground = tcgetpgrp(StandardInput);
+    return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+}
+
+bool kept_from_keys_terminal() {
+    pid_t foreground = HaveTerminal ? tcgetpgrp(StandardInput) : -1;
+    return foreground > 0 && foreground != getpgrp() && !StoppedInBackground;
+}
+
+// SIGCONT is held back from each look to the wait, so that a continue that
+// comes in between still ends the wait at once. The terminal was the shell's
+// meanwhile: key mode and the screen come back.
+void wait_for_keys_terminal() {
+    if (!kept_from_keys_terminal()) {
+        return;
+    }
+    sigset_t continued, previous;
+    sigemptyset(&continued);
+    sigaddset(&continued, SIGCONT);
+    sigprocmask(SIG_BLOCK, &continued, &previous);
+    while (kept_from_keys_terminal()) {
+        pselect(0, nullptr, nullptr, nullptr, &LookInterval, &previous);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (in_foreground()) {
+        enter_key_mode();
+        note_redraw_wanted();
+    }
 }
 
 // Changed is set first, so that a signal arriving in between still restores.

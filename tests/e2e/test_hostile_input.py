@@ -1,7 +1,8 @@
 """leaf against what a hostile user or a hostile system hands it: closed
-standard descriptors, output that cannot be written, a FIFO without a writer,
-wildcards built to be slow, names and argument lists of every kind, and files
-that are huge, endless, random or changing while shown.
+standard descriptors, keys that never block, output that cannot be written, a
+FIFO without a writer, a file whose read fails, wildcards built to be slow,
+names and argument lists of every kind, and files that are huge, endless,
+random or changing while shown.
 
 Each case ends as it should, with return code 0 unless the case says
 otherwise, its stream equal to the model's, and the terminal as found. The
@@ -12,6 +13,8 @@ SIGTERM, which must restore the terminal.
 
 import os
 import random
+import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -21,7 +24,15 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from leaf_process import KEYS, TIMEOUT_SECONDS, LeafTestCase, Run, leaf_binary, run_leaf
+from leaf_process import (
+    KEYS,
+    TIMEOUT_SECONDS,
+    LeafTestCase,
+    Run,
+    leaf_binary,
+    run_leaf,
+    wait_for_output,
+)
 from pager_model import (
     NOT_FOUND,
     PROMPT,
@@ -153,11 +164,11 @@ class WatchedTerminal:
     """leaf with standard input on a pseudo-terminal and standard output to a
     file, which shows where it is."""
 
-    def __init__(self, test, path):
+    def __init__(self, test, path, **options):
         self.out_path = os.path.join(test.directory, "out")
         out = os.open(self.out_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
         try:
-            self.terminal = Terminal(path, stdout=out)
+            self.terminal = Terminal(path, stdout=out, **options)
         finally:
             os.close(out)
         test.addCleanup(self.terminal.close)
@@ -183,6 +194,69 @@ class WatchedTerminal:
         os.kill(self.terminal.pid, signal.SIGTERM)
         test.assertEqual(self.terminal.wait_for_end(), -signal.SIGTERM)
         test.assertEqual(self.terminal.settings(), self.terminal.before, "terminal restored")
+
+
+def strace_runs():
+    """Whether strace is installed and may trace here (a container may forbid ptrace)."""
+    if shutil.which("strace") is None:
+        return False
+    trial = subprocess.run(["strace", "-o", os.devnull, "true"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return trial.returncode == 0
+
+
+class NonBlockingKeysTest(HostileTestCase):
+    """Standard input with O_NONBLOCK set by whoever started leaf: the key wait
+    still waits for a key. It is counted in system calls under strace, not
+    timed: a wait that retries at once makes thousands of failing reads in
+    two seconds, one that waits makes a handful of calls."""
+
+    WAIT_SECONDS = 2
+    MOST_CALLS = 10
+
+    def setUp(self):
+        super().setUp()
+        if not strace_runs():
+            self.skipTest("strace is missing or may not trace here: the key wait's calls "
+                          "cannot be counted")
+        self.log = os.path.join(self.directory, "strace.log")
+        self.wrapper = ["strace", "-o", self.log]
+        self.path = self.write_file("one.txt", b"one screen\n")
+
+    def assert_few_calls_in_the_key_wait(self):
+        """The calls from the write of the screen to the read of the key."""
+        with open(self.log) as log:
+            calls = log.read().splitlines()
+        key = next(n for n, call in enumerate(calls) if re.match(r'read\(0, ".+"\) += 1$',
+                                                               re.sub(r", \d+\)", ")", call)))
+        start = max(n for n in range(key) if calls[n].startswith("write(1,"))
+        waiting = calls[start + 1 : key]
+        self.assertLessEqual(len(waiting), self.MOST_CALLS, "\n".join(waiting[:20]))
+
+    def test_keys_from_a_pipe(self):
+        keys_read, keys_write = os.pipe()
+        os.set_blocking(keys_read, False)
+        out_path = os.path.join(self.directory, "out")
+        with open(out_path, "wb") as out:
+            process = subprocess.Popen([*self.wrapper, leaf_binary(), self.path],
+                                       stdin=keys_read, stdout=out)
+        self.addCleanup(process.kill)
+        os.close(keys_read)
+        self.assertTrue(wait_for_output(out_path, PROMPT, process), "the key wait")
+        time.sleep(self.WAIT_SECONDS)
+        os.write(keys_write, b"k")
+        os.close(keys_write)
+        self.assertEqual(process.wait(timeout=TIMEOUT_SECONDS), 0)
+        self.assert_few_calls_in_the_key_wait()
+
+    def test_keys_from_a_terminal(self):
+        watched = WatchedTerminal(self, self.path, nonblocking_keys=True, wrapper=self.wrapper)
+        watched.wait_for_key_wait(1)
+        watched.terminal.pump(self.WAIT_SECONDS)
+        watched.terminal.press(b"k")
+        self.assertEqual(watched.terminal.wait_for_end(), 0)
+        self.assertEqual(watched.terminal.settings(), watched.terminal.before)
+        self.assert_few_calls_in_the_key_wait()
 
 
 class FifoTest(HostileTestCase):
@@ -328,6 +402,13 @@ class ChangingFileTest(HostileTestCase):
                 seen = change(path, read)
                 self.finish()
                 self.assert_stream(b"".join(paged_file(file_rows([seen]))), self.output())
+
+
+class ReadErrorTest(HostileTestCase):
+    def test_a_read_that_fails_with_eio_ends_the_file(self):
+        # Read from its start, /proc/self/mem fails with EIO: address 0 is never mapped.
+        run = run_leaf(["/proc/self/mem"], keys=None)
+        self.assert_stream(paged([]), run.stdout)
 
 
 class ArgumentTest(HostileTestCase):

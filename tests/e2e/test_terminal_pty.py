@@ -25,6 +25,7 @@ from terminal_screen import PLAIN_COLOURS, TerminalScreen
 TIMEOUT_SECONDS = 5
 PROMPT = "Press any key to continue . . ."
 KEY = b"@"  # a byte that neither the file nor the screen control holds
+CLEAR = b"\x1b[2J"
 LINES = 24 * 5  # five screens; the read-ahead of the fifth finds the end
 
 
@@ -36,56 +37,104 @@ def set_size(fd, rows, columns):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
 
-def exec_leaf(path):
+def exec_leaf(path, wrapper=()):
+    """leaf on path, run by the command wrapper (such as strace) when one is given."""
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     signal.signal(signal.SIGXFSZ, signal.SIG_DFL)  # Python ignores it, and leaf keeps what it finds
-    os.execv(leaf_binary(), [leaf_binary(), path])
+    command = [*wrapper, leaf_binary(), path]
+    os.execvp(command[0], command)
 
 
-def run_job_control_shell(path, status_out, command_in):
-    """What a job-control shell does: leaf in a foreground process group of its own.
+SHELL_TERMINAL = 2  # the job-control shell's own terminal: standard error, never redirected
+
+
+def bring_to_foreground(pid):
+    try:
+        os.tcsetpgrp(SHELL_TERMINAL, pid)
+        os.killpg(pid, signal.SIGCONT)
+    except OSError:
+        pass  # leaf ended already
+
+
+def run_job_control_shell(path, status_out, command_in, background, job_signals):
+    """What a job-control shell does: leaf in a foreground process group of its own,
+    with SIGTTIN and SIGTTOU as job_signals (SIG_DFL or SIG_IGN) gives them.
 
     Reports b"S" when leaf stops and b"E" and the exit status when it ends. While
     it is stopped, a byte of command_in tells what to do: b"c" continue it in the
-    foreground, b"w" write lines on the terminal first, as a shell does, b"k" end
-    it as `kill %1` does, from the background."""
+    foreground, b"w" write lines on the terminal first, as a shell does, b"b"
+    continue it in the background, b"k" end it as `kill %1` does, from the
+    background. Started in the background, leaf stays there: the shell reports
+    b"B" and leaf's process id, and then b"c" brings it to the foreground, b"g"
+    gives it the terminal alone, as bash's fg does for a job that runs, and
+    b"w" only waits for it."""
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
     pid = os.fork()
     if pid == 0:
         os.setpgid(0, 0)
-        os.tcsetpgrp(0, os.getpgrp())
-        signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+        if not background:
+            os.tcsetpgrp(SHELL_TERMINAL, os.getpgrp())
+        signal.signal(signal.SIGTTIN, job_signals)
+        signal.signal(signal.SIGTTOU, job_signals)
         exec_leaf(path)
     try:
         os.setpgid(pid, pid)
     except OSError:
         pass  # leaf is already on its way and did it itself
+    if background:
+        os.write(status_out, b"B" + struct.pack("i", pid))
+        command = os.read(command_in, 1)
+        if command == b"c":
+            bring_to_foreground(pid)
+        elif command == b"g":
+            os.tcsetpgrp(SHELL_TERMINAL, pid)
     while True:
         _, status = os.waitpid(pid, os.WUNTRACED)
         if not os.WIFSTOPPED(status):
             os.write(status_out, b"E%d" % os.waitstatus_to_exitcode(status))
             return
-        os.tcsetpgrp(0, os.getpgrp())
+        os.tcsetpgrp(SHELL_TERMINAL, os.getpgrp())
         os.write(status_out, b"S")
         command = os.read(command_in, 1)
         if command == b"k":
             os.kill(pid, signal.SIGTERM)
             os.kill(pid, signal.SIGCONT)
             continue
+        if command == b"b":
+            os.killpg(pid, signal.SIGCONT)
+            continue
         if command == b"w":
-            os.write(1, b"\r\n[1]+  Stopped    leaf\r\n$ ls\r\nfile.txt\r\n$ fg\r\n")
-        os.tcsetpgrp(0, pid)
-        os.killpg(pid, signal.SIGCONT)
+            os.write(SHELL_TERMINAL, b"\r\n[1]+  Stopped    leaf\r\n$ ls\r\nfile.txt\r\n$ fg\r\n")
+        bring_to_foreground(pid)
+
+
+def process_state(pid):
+    """The state letter of a process (R, S, T, Z...), or None when it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rpartition(")")[2].split()[0]
+    except FileNotFoundError:
+        return None
 
 
 class Terminal:
-    """leaf on the slave side of a pseudo-terminal, as the controlling terminal."""
+    """leaf on the slave side of a pseudo-terminal, as the controlling terminal.
+
+    With keys_elsewhere, its keys come from a second pseudo-terminal, which is
+    not its controlling terminal: press() types there. With nonblocking_keys,
+    standard input has O_NONBLOCK set."""
 
     def __init__(self, path, stdin=None, stdout=None, job_control=False, ignore_sigpipe=False,
-                 size=(25, 80), file_size_limit=None, preexec=None):
+                 size=(25, 80), file_size_limit=None, preexec=None, keys_elsewhere=False,
+                 background=False, job_signals=signal.SIG_DFL, nonblocking_keys=False, wrapper=()):
         if job_control:
             self.status_in, status_out = os.pipe()
             self.command_in, command_out = os.pipe()
+        self.keys_master = None
+        if keys_elsewhere:
+            self.keys_master, keys_slave = os.openpty()
+            self.keys_before = termios.tcgetattr(keys_slave)
+            stdin = keys_slave
         self.master, slave = os.openpty()
         set_size(slave, *size)
         self.before = termios.tcgetattr(slave)
@@ -101,13 +150,18 @@ class Terminal:
                     os.dup2(slave if fd is None else fd, target)
                 if preexec is not None:
                     preexec()
+                if nonblocking_keys:
+                    os.set_blocking(0, False)
                 if job_control:
-                    run_job_control_shell(path, status_out, self.command_in)
+                    run_job_control_shell(path, status_out, self.command_in, background,
+                                          job_signals)
                 else:
-                    exec_leaf(path)
+                    exec_leaf(path, wrapper)
             finally:
                 os._exit(127)
         self.slave = slave  # kept open, to see what input is left in the terminal
+        if keys_elsewhere:
+            os.close(keys_slave)
         if job_control:
             os.close(status_out)
             os.close(self.command_in)
@@ -124,7 +178,7 @@ class Terminal:
             except ProcessLookupError:
                 pass
             os.waitpid(self.pid, 0)
-        for name in ("master", "slave", "status_in", "command_out"):
+        for name in ("master", "slave", "status_in", "command_out", "keys_master"):
             fd = getattr(self, name, None)
             if fd is not None:
                 try:
@@ -134,6 +188,10 @@ class Terminal:
 
     def settings(self):
         return termios.tcgetattr(self.master)
+
+    def key_settings(self):
+        """The settings of the terminal the keys come from."""
+        return termios.tcgetattr(self.keys_master or self.master)
 
     def resize(self, rows, columns):
         """The terminal's window resized: it keeps nothing of what it showed."""
@@ -179,7 +237,7 @@ class Terminal:
         def shown():
             lines = self.screen.lines()
             prompted = not prompt or self.screen.rows < 25 or lines[24] == PROMPT
-            return lines[0] == first_row and prompted and in_key_mode(self.settings())
+            return lines[0] == first_row and prompted and in_key_mode(self.key_settings())
         self.wait_until(shown, "a screen starting with %r" % first_row)
 
     def wait_for_key_wait(self, screen):
@@ -190,7 +248,7 @@ class Terminal:
         self.wait_until(lambda: self.shows(text), repr(text))
 
     def press(self, keys):
-        os.write(self.master, keys)
+        os.write(self.keys_master or self.master, keys)
 
     def wait_for_end(self):
         """The exit status as a subprocess gives it: a code, or minus a signal number."""
@@ -207,11 +265,17 @@ class Terminal:
             return int(os.read(self.status_in, 16)[1:])
         return os.waitstatus_to_exitcode(self.status)
 
-    def wait_for_job_report(self):
+    def wait_for_job_report(self, size=1):
         ready, _, _ = select.select([self.status_in], [], [], TIMEOUT_SECONDS)
         if not ready:
             raise AssertionError("no report from the job-control shell")
-        return os.read(self.status_in, 1)
+        return os.read(self.status_in, size)
+
+    def background_job(self):
+        """leaf's process id, once the shell has started it in the background."""
+        report = self.wait_for_job_report(5)
+        assert report[:1] == b"B", report
+        return struct.unpack("i", report[1:])[0]
 
 
 def line(number):
@@ -240,6 +304,9 @@ class TerminalTestCase(unittest.TestCase):
 
     def assert_restored(self, terminal):
         self.assertEqual(terminal.settings(), terminal.before, "terminal settings after the run")
+        if terminal.keys_master is not None:
+            self.assertEqual(terminal.key_settings(), terminal.keys_before,
+                             "settings of the keys' terminal after the run")
 
     def page_to_end(self, terminal, from_screen=1):
         """One key at each key wait; then the run must end with code 0, the terminal restored."""
@@ -293,6 +360,32 @@ class SizeTest(TerminalTestCase):
         self.assertEqual(terminal.screen.lines(), [line(n) for n in range(1, 21)])
         terminal.press(KEY)
         terminal.wait_for_screen(line(25), prompt=False)
+
+    def test_a_resize_signal_without_a_new_size_keeps_the_cut_screen(self):
+        terminal = self.start(size=(20, 60))
+        terminal.wait_until(lambda: terminal.output and in_key_mode(terminal.settings()),
+                            "the notice")
+        terminal.press(KEY)
+        terminal.wait_for_screen(line(1), prompt=False)
+        shown = len(terminal.output)
+        os.kill(terminal.pid, signal.SIGWINCH)
+        terminal.wait_until(lambda: CLEAR in terminal.output[shown:], "the screen drawn again")
+        terminal.pump(0.1)
+        self.assertEqual(terminal.screen.lines(), [line(n) for n in range(1, 21)])
+
+    def test_a_resize_during_a_draw_is_served_before_the_key_wait(self):
+        terminal = self.start()
+        terminal.wait_for_key_wait(1)
+        # The terminal takes no output for a while: the next draw waits in its write.
+        termios.tcflow(terminal.slave, termios.TCOOFF)
+        terminal.press(KEY)
+        terminal.wait_until(lambda: terminal.unread_input() == 0
+                            and process_state(terminal.pid) == "S", "a draw that waits")
+        terminal.resize(30, 100)
+        termios.tcflow(terminal.slave, termios.TCOON)
+        terminal.wait_for_key_wait(2)
+        self.assertEqual(terminal.screen.lines()[:24], [line(n) for n in range(25, 49)])
+        self.page_to_end(terminal, from_screen=2)
 
     def test_shrinking_during_the_run_shows_the_notice_again(self):
         terminal = self.start()
@@ -383,6 +476,24 @@ class SuspendTest(TerminalTestCase):
         self.assertEqual(terminal.wait_for_end(), -signal.SIGTERM)
         self.assert_restored(terminal)
 
+    def test_keys_from_another_terminal_come_back_after_every_continue(self):
+        # The screen and the job-control shell on one terminal, the keys on another.
+        for command in (b"w", b"b"):  # fg after the shell wrote its lines, or bg
+            with self.subTest(command=command):
+                terminal = self.start(job_control=True, keys_elsewhere=True)
+                terminal.wait_for_key_wait(1)
+                os.write(terminal.master, b"\x1a")  # Ctrl-Z at the shell's terminal
+                self.assertEqual(terminal.wait_for_job_report(), b"S")
+                self.assertEqual(terminal.key_settings(), terminal.keys_before,
+                                 "settings of the keys' terminal while stopped")
+                shown = len(terminal.output)
+                os.write(terminal.command_out, command)
+                terminal.wait_until(lambda: CLEAR in terminal.output[shown:],
+                                    "the screen drawn again")
+                terminal.wait_for_key_wait(1)
+                self.assertFalse(terminal.shows("$"), "the shell's lines are gone")
+                self.page_to_end(terminal)
+
     def test_ctrl_z_without_job_control_leaves_the_wait_going_on(self):
         terminal = self.start()  # an orphaned process group: the stop does not happen
         terminal.wait_for_key_wait(1)
@@ -390,6 +501,50 @@ class SuspendTest(TerminalTestCase):
         terminal.pump(0.2)
         terminal.wait_for_key_wait(1)
         self.page_to_end(terminal)
+
+
+class BackgroundJobTest(TerminalTestCase):
+    """leaf started in the background of its terminal, as `leaf file &` is."""
+
+    def assert_left_alone(self, terminal, pid, states):
+        """leaf waits (in one of states) with the shell's terminal as it was."""
+        terminal.wait_until(lambda: process_state(pid) in states + "Z", "leaf to wait")
+        terminal.pump(0.2)
+        self.assertIn(process_state(pid), states)
+        self.assertEqual(terminal.settings(), terminal.before, "the shell's terminal settings")
+        self.assertNotIn(b"\x1b", terminal.output, "nothing drawn")
+
+    def test_with_tty_signals_ignored_it_waits_for_the_foreground(self):
+        for command in (b"c", b"g"):  # with a continue, or the terminal alone
+            with self.subTest(command=command):
+                terminal = self.start(job_control=True, background=True,
+                                      job_signals=signal.SIG_IGN)
+                pid = terminal.background_job()
+                terminal.press(b"x\r")  # a line typed at the shell
+                self.assert_left_alone(terminal, pid, "S")
+                self.assertEqual(terminal.unread_input(), 2, "the line left to the shell")
+                termios.tcflush(terminal.slave, termios.TCIFLUSH)  # which reads it
+                os.write(terminal.command_out, command)
+                self.page_to_end(terminal)
+
+    def test_with_tty_signals_at_their_defaults_the_system_stops_it(self):
+        terminal = self.start(job_control=True, background=True)
+        pid = terminal.background_job()
+        self.assert_left_alone(terminal, pid, "T")
+        os.write(terminal.command_out, b"c")
+        self.page_to_end(terminal)
+
+    def test_with_keys_not_from_a_terminal_it_draws_every_screen(self):
+        keys = os.open(os.devnull, os.O_RDONLY)
+        self.addCleanup(os.close, keys)
+        terminal = self.start(stdin=keys, job_control=True, background=True,
+                              job_signals=signal.SIG_IGN)
+        terminal.background_job()
+        os.write(terminal.command_out, b"w")
+        self.assertEqual(terminal.wait_for_end(), 0)
+        self.assertIn(line(1).encode(), terminal.output)
+        self.assertIn(b"%d" % LINES, terminal.output, "the last screen")
+        self.assert_restored(terminal)
 
 
 # The first and last real-time signals of the program's C library, which the
