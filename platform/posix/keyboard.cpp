@@ -7,6 +7,7 @@
 // A job kept from its terminal (layer.hpp) waits until it is not.
 #include <errno.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/posix/key_decoder.hpp"
@@ -76,15 +77,32 @@ void serve_pending_signals() {
     serve_pending_redraw();
 }
 
-// Whether more bytes come within the wait, to be read then.
+int milliseconds_since(const timespec &start) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 +
+                            (now.tv_nsec - start.tv_nsec) / 1000000);
+}
+
+// Whether more bytes come within the wait, to be read then. A signal that
+// interrupts the wait (a resize, a break) is no answer: the wait goes on for
+// the rest of its time.
 bool more_bytes_come() {
-    do {
-        serve_pending_signals();
-    } while (!begin_key_wait());
-    pollfd ready = {StandardInput, POLLIN, 0};
-    int answer = poll(&ready, 1, SequenceWaitMilliseconds);
-    end_key_wait();
-    return answer > 0;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        do {
+            serve_pending_signals();
+        } while (!begin_key_wait());
+        int left = SequenceWaitMilliseconds - milliseconds_since(start);
+        pollfd ready = {StandardInput, POLLIN, 0};
+        int answer = left > 0 ? poll(&ready, 1, left) : 0;
+        int error = errno;
+        end_key_wait();
+        if (answer >= 0 || error != EINTR) {
+            return answer > 0;
+        }
+    }
 }
 
 Read fill_input() {
