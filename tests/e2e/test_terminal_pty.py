@@ -506,11 +506,12 @@ class SuspendTest(TerminalTestCase):
 class BackgroundJobTest(TerminalTestCase):
     """leaf started in the background of its terminal, as `leaf file &` is."""
 
-    def assert_left_alone(self, terminal, pid, states):
-        """leaf waits (in one of states) with the shell's terminal as it was."""
-        terminal.wait_until(lambda: process_state(pid) in states + "Z", "leaf to wait")
+    def assert_left_alone(self, terminal, pid, state, states_later):
+        """leaf waits (in state, and then in one of states_later) with the
+        shell's terminal as it was."""
+        terminal.wait_until(lambda: process_state(pid) in (state, "Z"), "leaf to wait")
         terminal.pump(0.2)
-        self.assertIn(process_state(pid), states)
+        self.assertIn(process_state(pid), states_later)
         self.assertEqual(terminal.settings(), terminal.before, "the shell's terminal settings")
         self.assertNotIn(b"\x1b", terminal.output, "nothing drawn")
 
@@ -521,7 +522,8 @@ class BackgroundJobTest(TerminalTestCase):
                                       job_signals=signal.SIG_IGN)
                 pid = terminal.background_job()
                 terminal.press(b"x\r")  # a line typed at the shell
-                self.assert_left_alone(terminal, pid, "S")
+                # Sleeping, or running for one of its looks at the terminal.
+                self.assert_left_alone(terminal, pid, "S", "SR")
                 self.assertEqual(terminal.unread_input(), 2, "the line left to the shell")
                 termios.tcflush(terminal.slave, termios.TCIFLUSH)  # which reads it
                 os.write(terminal.command_out, command)
@@ -530,7 +532,7 @@ class BackgroundJobTest(TerminalTestCase):
     def test_with_tty_signals_at_their_defaults_the_system_stops_it(self):
         terminal = self.start(job_control=True, background=True)
         pid = terminal.background_job()
-        self.assert_left_alone(terminal, pid, "T")
+        self.assert_left_alone(terminal, pid, "T", "T")
         os.write(terminal.command_out, b"c")
         self.page_to_end(terminal)
 
