@@ -65,6 +65,7 @@ struct Reader {
 // What the handle table asks of the rest of the layer, with no display.
 void flush_display_output() {}
 void standard_output_target_changed() {}
+void note_file_failure(int) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size - 2 < data[1] % 64u) {
