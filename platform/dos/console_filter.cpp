@@ -12,7 +12,8 @@ enum : char { Esc = 27 };
 enum : char { InText, AfterEsc, InSequence };
 
 // What the parameter bytes so far still let a sequence pass with: digits and
-// ";" (ParameterFinals), "=" or "?" and digits ("h" or "l"), or neither (0).
+// ";" (the number form), a mode prefix and digits (the mode forms), or
+// neither (0).
 enum : uint8_t { WithParameters = 1, WithMode = 2 };
 
 enum : uint8_t { PassedSequenceLimit = 2 + PassedParameterLimit };
@@ -38,9 +39,36 @@ constexpr uint32_t final_bits(const char *finals, char from) {
     return bits;
 }
 
-constexpr char ParameterFinalSet[] = "HfABCDsuJKm";
-constexpr uint32_t ParameterFinals[2] = {final_bits(ParameterFinalSet, 0x40),
-                                         final_bits(ParameterFinalSet, 0x60)};
+// The filter takes the table's forms as it stands, each checked as cheaply as
+// its shape allows: the finals of numbers as bits, the two mode prefixes and
+// the two mode finals each by one bit in which they differ.
+constexpr const PassedForm &NumberForm = PassedForms[0];
+constexpr const PassedForm &ModeForm = PassedForms[1];
+constexpr const PassedForm &WrapForm = PassedForms[2];
+
+constexpr bool same_text(const char *a, const char *b) {
+    return *a == *b && (*a == 0 || same_text(a + 1, b + 1));
+}
+
+constexpr bool one_bit(char a, char b) {
+    return a != b && ((a ^ b) & ((a ^ b) - 1)) == 0;
+}
+
+static_assert(sizeof PassedForms / sizeof PassedForms[0] == 3);
+static_assert(NumberForm.prefix == 0 && NumberForm.separators && NumberForm.only == 0);
+static_assert(ModeForm.prefix != 0 && !ModeForm.separators && ModeForm.only == 0);
+static_assert(WrapForm.prefix != 0 && !WrapForm.separators && WrapForm.only != 0);
+static_assert(one_bit(ModeForm.prefix, WrapForm.prefix));
+static_assert(same_text(ModeForm.finals, WrapForm.finals) && ModeForm.finals[2] == 0 &&
+              one_bit(ModeForm.finals[0], ModeForm.finals[1]));
+
+constexpr char PrefixBit = ModeForm.prefix ^ WrapForm.prefix;
+constexpr char Prefixes = ModeForm.prefix | WrapForm.prefix;
+constexpr char ModeFinalBit = ModeForm.finals[0] ^ ModeForm.finals[1];
+constexpr char ModeFinals = ModeForm.finals[0] | ModeForm.finals[1];
+
+constexpr uint32_t ParameterFinals[2] = {final_bits(NumberForm.finals, 0x40),
+                                         final_bits(NumberForm.finals, 0x60)};
 
 bool is_digit(char byte) {
     return static_cast<uint8_t>(byte - '0') <= 9;
@@ -55,12 +83,12 @@ uint8_t form_of_final(char final) {
     if ((ParameterFinals[final >> 5 & 1] >> (final & 31) & 1) != 0) {
         return WithParameters;
     }
-    return (final | 4) == 'l' ? WithMode : 0; // "h" or "l"
+    return (final | ModeFinalBit) == ModeFinals ? WithMode : 0;
 }
 
-// "?" passes only as "?7"; the parameter bytes of every other form were
-// checked as they came. A mode form has a first parameter byte, so held[2]
-// is this sequence's.
+// The wrap form passes only with its one parameter byte; the parameter bytes
+// of every other form were checked as they came. A mode form has a first
+// parameter byte, so held[2] is this sequence's.
 void end_sequence(char final) {
     Filter.state = InText;
     uint8_t length = Filter.length;
@@ -68,7 +96,8 @@ void end_sequence(char final) {
     if (passes == 0 || length > PassedSequenceLimit || Filter.semicolons >= PassedParameterCount) {
         return;
     }
-    if (passes == WithMode && Filter.held[2] == '?' && (length != 4 || Filter.held[3] != '7')) {
+    if (passes == WithMode && Filter.held[2] == WrapForm.prefix &&
+        (length != 4 || Filter.held[3] != WrapForm.only)) {
         return;
     }
     Filter.held[length] = final;
@@ -119,8 +148,8 @@ void filter_console_byte(char byte) {
         Filter.form &= WithParameters;
         ++Filter.semicolons;
     } else if (!is_digit(byte)) {
-        // "=" and "?" only as the first parameter byte; a quote opens a string.
-        Filter.form = Filter.length == 2 && (byte | 2) == '?' ? WithMode : 0;
+        // A mode prefix only as the first parameter byte; a quote opens a string.
+        Filter.form = Filter.length == 2 && (byte | PrefixBit) == Prefixes ? WithMode : 0;
         if (byte == '"' || byte == '\'') {
             state = byte;
         }

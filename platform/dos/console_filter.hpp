@@ -5,10 +5,10 @@
 // the device status report (ESC "[" ... "n", ESC "[6n" being the cursor
 // report), whose answer lands in the keyboard buffer as key presses. So the
 // filter is an allowlist: a sequence passes only when it is complete and one
-// that only changes what the screen shows, with digits and ";" as parameters
-// for cursor H f A B C D s u, erase J K and colour m, and the modes
-// ESC "[=" digits "h" or "l" and ESC "[?7h" or "l". Every other sequence is
-// dropped whole. Text passes unchanged and in order.
+// of platform/passed_sequences.hpp, which only change what the screen shows:
+// digits and ";" as parameters for cursor H f A B C D s u, erase J K and
+// colour m, and the modes ESC "[=" digits "h" or "l" and ESC "[?7h" or "l".
+// Every other sequence is dropped whole. Text passes unchanged and in order.
 //
 // Every ESC begins a sequence afresh: what was held of the one before is
 // dropped, never released. ESC followed by a byte from 20h to 7Eh other than
@@ -19,19 +19,7 @@
 // byte but ESC up to its closing quote.
 #pragma once
 
-#include <stdint.h>
-
-enum : uint8_t {
-    // The most bytes a sequence may hold before its final byte, from its ESC,
-    // strings included. The byte that would be one more drops the sequence
-    // and shows as text, as does what follows.
-    SequenceLimit = 128,
-    // The most parameter bytes (between "[" and the final byte) and the most
-    // parameters of a sequence that passes. A console keeps a fixed number of
-    // parameters (DOSBox ten, and it stores further ones past its table).
-    PassedParameterLimit = 16,
-    PassedParameterCount = 10,
-};
+#include "platform/passed_sequences.hpp"
 
 // Feeds one byte bound for the console; what the console must now get goes to
 // pass_to_console, byte by byte.

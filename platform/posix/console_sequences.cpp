@@ -1,206 +1,124 @@
-// An escape sequence is carried out only when it is complete, is one the
-// console knows and has digits and ";" for parameters; every other sequence
-// is dropped whole. A new sequence begins at every ESC, and what was held of
-// the one before is dropped, never shown. A sequence that grows too long is
-// dropped and the byte that outgrew it is text again, as is a control or a
-// byte from 80h up that cannot belong to a sequence, so that no line end and
-// no character is ever swallowed with a broken one.
+// A sequence is carried out only when it is complete and the table passes
+// it; every other sequence is dropped whole. A new sequence begins at every
+// ESC, and what was held of the one before is dropped, never shown. A
+// control or a byte from 7Fh up cannot belong to a sequence outside its
+// strings: it drops the sequence and is text again, as is the byte that
+// would make a sequence longer than SequenceLimit, so that what a broken
+// sequence swallows is bounded, as on DOS.
 #include "platform/posix/console_sequences.hpp"
-
-#include "platform/posix/screen.hpp"
-
-uint8_t ConsoleAttribute = DefaultAttribute;
-bool ConsoleColoured = false;
-bool ConsoleLineWrap = true;
 
 namespace {
 
-enum : unsigned char { Esc = 27, Del = 127 };
-enum : uint8_t {
-    MaxParameters = 16, // more are read and dropped
-    SequenceLimit = 64, // bytes between "[" and the final byte
-    QuoteLimit = 128,   // bytes of a quoted string (a key reassignment holds them)
-};
+enum : unsigned char { Esc = 27 };
 
-enum class State : uint8_t { Text, Escape, Sequence, Quote };
+enum class State : uint8_t { Text, Escape, Sequence, String };
 
-struct Parser {
+struct Reader {
     State state;
-    uint8_t length;       // bytes between "[" and here, quoted strings left out
-    uint8_t quote_length; // bytes of the quoted string being read
-    // Parameter values are kept in 8 bits, as the DOS console keeps them.
-    uint8_t parameters[MaxParameters];
-    uint8_t count; // parameters begun, up to MaxParameters + 1
-    char prefix;   // "=" or "?" before the parameters, or 0
-    bool plain;    // the parameters are digits and ";" only
-    unsigned char quote;
-    uint8_t saved_row, saved_column;
+    uint8_t length;      // bytes held, from the ESC, strings included
+    unsigned char quote; // the one that ends the string being read
+    // The first parameter bytes: a sequence with more is never passed.
+    char parameters[PassedParameterLimit];
 };
 
-Parser Sequence;
+Reader Held;
 
-uint8_t parameter(uint8_t index) {
-    return index < Sequence.count && index < MaxParameters ? Sequence.parameters[index] : 0;
+enum : uint8_t { Introducer = 2 }; // ESC "["
+
+bool is_text_only(unsigned char byte) {
+    return byte < 0x20 || byte >= 0x7F;
 }
 
-// A count or position parameter: 0 and missing both mean 1.
-uint8_t at_least_one(uint8_t index) {
-    uint8_t value = parameter(index);
-    return value != 0 ? value : 1;
-}
-
-uint8_t cursor_row() {
-    return DosScreen.row < ScreenRows ? DosScreen.row : ScreenRows - 1;
-}
-
-uint8_t cursor_column() {
-    return DosScreen.column < ScreenColumns ? DosScreen.column : ScreenColumns - 1;
-}
-
-uint8_t limited(unsigned value, unsigned limit) {
-    return static_cast<uint8_t>(value < limit ? value : limit);
-}
-
-void move_to() {
-    set_cursor(limited(at_least_one(0), ScreenRows) - 1,
-               limited(at_least_one(1), ScreenColumns) - 1);
-}
-
-void move_up() {
-    uint8_t row = cursor_row(), count = at_least_one(0);
-    set_cursor(row > count ? row - count : 0, cursor_column());
-}
-
-void move_down() {
-    set_cursor(limited(cursor_row() + at_least_one(0), ScreenRows - 1), cursor_column());
-}
-
-void move_right() {
-    set_cursor(cursor_row(), limited(cursor_column() + at_least_one(0), ScreenColumns - 1));
-}
-
-void move_left() {
-    uint8_t column = cursor_column(), count = at_least_one(0);
-    set_cursor(cursor_row(), column > count ? column - count : 0);
-}
-
-void save_cursor() {
-    Sequence.saved_row = cursor_row();
-    Sequence.saved_column = cursor_column();
-}
-
-void restore_cursor() {
-    set_cursor(Sequence.saved_row, Sequence.saved_column);
-}
-
-// Every erase of the screen clears all of it, in the console's colours, and
-// homes the cursor.
-void erase_screen() {
-    clear_screen(ConsoleAttribute);
-}
-
-void erase_line() {
-    erase_to_end_of_line(ConsoleAttribute);
-}
-
-// ANSI colour numbers 0 to 7 in the order of the colour card's bits.
-const uint8_t CardColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void select_one_rendition(uint8_t value) {
-    uint8_t &attribute = ConsoleAttribute;
-    if (value == 0) {
-        attribute = DefaultAttribute;
-    } else if (value == 1) {
-        attribute |= 0x08;
-    } else if (value == 5) {
-        attribute |= 0x80;
-    } else if (value == 7) {
-        attribute = 0x70;
-    } else if (value >= 30 && value <= 37) {
-        attribute = static_cast<uint8_t>((attribute & 0xF8) | CardColour[value - 30]);
-    } else if (value >= 40 && value <= 47) {
-        attribute = static_cast<uint8_t>((attribute & 0x8F) | CardColour[value - 40] << 4);
-    }
-}
-
-// A rendition is in force unless the last value was a reset.
-void select_rendition() {
-    uint8_t count = Sequence.count > 0 ? Sequence.count : 1;
-    for (uint8_t index = 0; index < count && index < MaxParameters; ++index) {
-        select_one_rendition(parameter(index));
-        ConsoleColoured = parameter(index) != 0;
-    }
-}
-
-enum : uint8_t { LineWrapMode = 7 };
-
-// A video mode (0 to 6, 13 to 19) is set anew, which clears the screen; mode
-// 7 is line wrap. Other values mean nothing.
-void set_mode(bool on) {
-    uint8_t mode = parameter(0);
-    if (mode == LineWrapMode) {
-        ConsoleLineWrap = on;
-    } else if (Sequence.prefix == '=' && (mode <= 6 || (mode >= 13 && mode <= 19))) {
-        DosScreen.video_mode = mode;
-        clear_screen(DefaultAttribute);
-    }
-}
-
-void set_mode_on() {
-    set_mode(true);
-}
-
-void set_mode_off() {
-    set_mode(false);
-}
-
-struct ConsoleCommand {
-    char final;
-    char prefix;
-    void (*carry_out)();
-};
-
-const ConsoleCommand ConsoleCommands[] = {
-    {'H', 0, move_to},        {'f', 0, move_to},          {'A', 0, move_up},
-    {'B', 0, move_down},      {'C', 0, move_right},       {'D', 0, move_left},
-    {'s', 0, save_cursor},    {'u', 0, restore_cursor},   {'J', 0, erase_screen},
-    {'K', 0, erase_line},     {'m', 0, select_rendition}, {'h', '=', set_mode_on},
-    {'l', '=', set_mode_off}, {'h', '?', set_mode_on},    {'l', '?', set_mode_off},
-};
-
-void carry_out(char final) {
-    for (const ConsoleCommand &command : ConsoleCommands) {
-        if (command.final == final && command.prefix == Sequence.prefix) {
-            command.carry_out();
-            return;
-        }
-    }
-}
-
-bool is_control(unsigned char byte) {
-    return byte < 0x20 || byte >= Del;
-}
-
-bool is_digit(unsigned char byte) {
+bool is_digit(char byte) {
     return byte >= '0' && byte <= '9';
 }
 
-bool is_final(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0x7E;
+bool holds(const char *text, char byte) {
+    for (; *text != 0; ++text) {
+        if (*text == byte) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the parameter bytes are those of form.
+bool fits(const PassedForm &form, const char *bytes, uint8_t size) {
+    uint8_t at = 0;
+    if (form.prefix != 0) {
+        if (size == 0 || bytes[0] != form.prefix) {
+            return false;
+        }
+        at = 1;
+    }
+    if (form.only != 0) {
+        return size == at + 1 && bytes[at] == form.only;
+    }
+    for (; at < size; ++at) {
+        if (!is_digit(bytes[at]) && !(form.separators && bytes[at] == ';')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The numbers of digits and ";" parameter bytes; false when there are more
+// than PassedParameterCount.
+bool read_numbers(const char *bytes, uint8_t size, ConsoleSequence &sequence) {
+    uint8_t &count = sequence.count;
+    count = 0;
+    for (uint8_t at = 0; at < size; ++at) {
+        if (count == 0) {
+            sequence.numbers[count++] = 0;
+        }
+        if (bytes[at] == ';') {
+            if (count == PassedParameterCount) {
+                return false;
+            }
+            sequence.numbers[count++] = 0;
+        } else {
+            uint8_t &number = sequence.numbers[count - 1];
+            number = static_cast<uint8_t>(number * 10 + (bytes[at] - '0'));
+        }
+    }
+    return true;
+}
+
+// The sequence held, ended by final, as the commands take it; false when the
+// table does not pass it.
+bool passed(char final, ConsoleSequence &sequence) {
+    uint8_t size = Held.length - Introducer;
+    if (size > PassedParameterLimit) {
+        return false;
+    }
+    for (const PassedForm &form : PassedForms) {
+        if (holds(form.finals, final) && fits(form, Held.parameters, size)) {
+            sequence.prefix = form.prefix;
+            sequence.final = final;
+            uint8_t prefix_size = form.prefix != 0 ? 1 : 0;
+            return read_numbers(Held.parameters + prefix_size, size - prefix_size, sequence);
+        }
+    }
+    return false;
 }
 
 // The sequence is dropped; the byte is to be taken afresh as text.
 bool give_up() {
-    Sequence.state = State::Text;
+    Held.state = State::Text;
     return false;
 }
 
-void begin_sequence() {
-    Sequence.state = State::Sequence;
-    Sequence.length = 0;
-    Sequence.count = 0;
-    Sequence.prefix = 0;
-    Sequence.plain = true;
+// One more byte of the sequence, unless that would make it too long.
+bool hold(unsigned char byte) {
+    if (Held.length == SequenceLimit) {
+        return give_up();
+    }
+    uint8_t at = Held.length - Introducer;
+    if (at < PassedParameterLimit) {
+        Held.parameters[at] = static_cast<char>(byte);
+    }
+    ++Held.length;
+    return true;
 }
 
 bool take_text(unsigned char byte) {
@@ -212,104 +130,69 @@ bool take_text(unsigned char byte) {
 // knows no sequence but those that "[" begins.
 bool take_escape(unsigned char byte) {
     if (byte == '[') {
-        begin_sequence();
+        Held.state = State::Sequence;
+        Held.length = Introducer;
         return true;
     }
-    Sequence.state = State::Text;
-    return !is_control(byte);
-}
-
-void take_digit(unsigned char byte) {
-    if (Sequence.count == 0) {
-        Sequence.count = 1;
-        Sequence.parameters[0] = 0;
-    }
-    uint8_t index = Sequence.count - 1;
-    if (index < MaxParameters) {
-        uint8_t &value = Sequence.parameters[index];
-        value = static_cast<uint8_t>(value * 10 + (byte - '0'));
-    }
-}
-
-void take_separator() {
-    if (Sequence.count == 0) {
-        Sequence.count = 1;
-        Sequence.parameters[0] = 0;
-    }
-    if (Sequence.count <= MaxParameters) {
-        if (Sequence.count < MaxParameters) {
-            Sequence.parameters[Sequence.count] = 0;
-        }
-        ++Sequence.count;
-    }
+    Held.state = State::Text;
+    return !is_text_only(byte);
 }
 
 bool take_sequence(unsigned char byte) {
-    if (is_control(byte) || ++Sequence.length > SequenceLimit) {
+    if (is_text_only(byte)) {
         return give_up();
     }
-    if (is_final(byte)) {
-        if (Sequence.plain) {
-            carry_out(static_cast<char>(byte));
+    if (byte >= 0x40) {
+        Held.state = State::Text;
+        ConsoleSequence sequence;
+        if (passed(static_cast<char>(byte), sequence)) {
+            carry_out_sequence(sequence);
         }
-        Sequence.state = State::Text;
-    } else if (is_digit(byte)) {
-        take_digit(byte);
-    } else if (byte == ';') {
-        take_separator();
-    } else if ((byte == '=' || byte == '?') && Sequence.length == 1) {
-        Sequence.prefix = static_cast<char>(byte);
-    } else if (byte == '"' || byte == '\'') {
-        Sequence.quote = byte;
-        Sequence.plain = false;
-        Sequence.quote_length = 0;
-        Sequence.state = State::Quote;
-    } else {
-        Sequence.plain = false;
+        return true;
     }
-    return true;
+    if (byte == '"' || byte == '\'') {
+        Held.quote = byte;
+        Held.state = State::String;
+    }
+    return hold(byte);
 }
 
-// A quoted string of a key reassignment: any printable byte up to the quote.
-bool take_quote(unsigned char byte) {
-    if (is_control(byte) || ++Sequence.quote_length > QuoteLimit) {
-        return give_up();
+// A string of a key reassignment holds any byte but ESC up to its quote.
+bool take_string(unsigned char byte) {
+    if (byte == Held.quote) {
+        Held.state = State::Sequence;
     }
-    if (byte == Sequence.quote) {
-        Sequence.state = State::Sequence;
-    }
-    return true;
+    return hold(byte);
 }
 
 using Handler = bool (*)(unsigned char byte);
 
 // In the order of State.
-const Handler Handlers[] = {take_text, take_escape, take_sequence, take_quote};
+const Handler Handlers[] = {take_text, take_escape, take_sequence, take_string};
 
 } // namespace
 
 void parse_console_byte(unsigned char byte) {
     if (byte == Esc) {
-        Sequence.state = State::Escape; // in any state: what was held is dropped
+        Held.state = State::Escape; // in any state: what was held is dropped
+        Held.length = 1;
         return;
     }
-    if (Sequence.state == State::Text) {
+    if (Held.state == State::Text) {
         put_console_text(byte);
         return;
     }
     // A handler that cannot take the byte has ended its sequence; the byte is
-    // then taken afresh, at the latest as text.
-    while (!Handlers[static_cast<uint8_t>(Sequence.state)](byte)) {
+    // then taken afresh, as text.
+    while (!Handlers[static_cast<uint8_t>(Held.state)](byte)) {
     }
 }
 
 bool console_reads_text() {
-    return Sequence.state == State::Text;
+    return Held.state == State::Text;
 }
 
 void reset_console_sequences() {
-    Sequence = Parser{};
-    ConsoleAttribute = DefaultAttribute;
-    ConsoleColoured = false;
-    ConsoleLineWrap = true;
+    Held = Reader{};
+    reset_console_commands();
 }

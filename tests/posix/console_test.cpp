@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/passed_sequences.hpp"
+#include "platform/posix/console_sequences.hpp"
 #include "screen_text.hpp"
 
 #define ESC "\x1b"
@@ -74,6 +76,8 @@ const ScreenCase SequenceCases[] = {
     {"parameter values are kept in 8 bits", ESC "[258;3H", {}, 1, 2},
 };
 
+const std::string UnclosedRow = ESC "[\"never closed\n\r";
+
 // Sequences a text must never be able to carry out, and broken ones: nothing
 // of them shows, and nothing after them is lost.
 const ScreenCase DroppedCases[] = {
@@ -81,18 +85,28 @@ const ScreenCase DroppedCases[] = {
     {"key reassignment with strings", "a" ESC "[0;68;\"dir\";13pb", {"ab"}, 0, 2},
     {"key reassignment, single quotes", "a" ESC "[0;59;'echo hi';13pb", {"ab"}, 0, 2},
     {"a final byte the console does not know", "a" ESC "[5ib", {"ab"}, 0, 2},
+    {"a colon among the parameters", "a" ESC "[1:5Hb", {"ab"}, 0, 2},
     {"parameters other than digits", "a" ESC "[?25l" ESC "[1:2m" ESC "[>cb", {"ab"}, 0, 2},
     {"ESC and any other byte", "a" ESC "]0;title\ab" ESC "7c", {"a0;titlebc"}, 0, 10},
     {"a new ESC drops what was held", "x" ESC "[6" ESC "[nny", {"xny"}, 0, 3},
     {"the held part is never released", ESC "[0;68;\"di" ESC "[np|", {"p|"}, 0, 2},
     {"a line end ends a sequence and acts", "a" ESC "[1\n\rb", {"a", "b"}, 1, 1},
-    {"an unclosed quote ends at the line end", ESC "[\"never closed\n\rnext", {"", "next"}, 1, 4},
-    {"a character ends a sequence and shows", "a" ESC "[\xc3\xa9", {"aé"}, 0, 2},
-    {"a sequence too long is dropped, the rest is text",
-     "a" ESC "[" + std::string(70, '1') + "mb",
-     {"a111111mb"},
+    {"an unclosed quote holds line ends up to the sequence limit",
+     UnclosedRow + std::string(SequenceLimit - UnclosedRow.size(), 'x') + "next",
+     {"next"},
      0,
-     9},
+     4},
+    {"a character ends a sequence and shows", "a" ESC "[\xc3\xa9", {"aé"}, 0, 2},
+    {"more parameter bytes than pass drop the sequence whole",
+     "a" ESC "[" + std::string(70, '1') + "mb",
+     {"ab"},
+     0,
+     2},
+    {"the byte that outgrows the limit is text, as what follows",
+     "a" ESC "[" + std::string(SequenceLimit - 2, '1') + "2mb",
+     {"a2mb"},
+     0,
+     4},
 };
 
 TEST(ConsoleTest, Text) {
@@ -110,6 +124,18 @@ TEST(ConsoleTest, Sequences) {
 TEST(ConsoleTest, DroppedSequences) {
     for (const ScreenCase &c : DroppedCases) {
         check(c);
+    }
+}
+
+// The console has a command for every sequence the table passes.
+TEST(ConsoleTest, EveryPassedSequenceHasACommand) {
+    for (const PassedForm &form : PassedForms) {
+        for (const char *final = form.finals; *final != 0; ++final) {
+            SCOPED_TRACE(std::string(1, form.prefix) + *final);
+            reset_screen(TextMode);
+            reset_console();
+            EXPECT_TRUE(carry_out_sequence({form.prefix, *final, 0, {}}));
+        }
     }
 }
 
@@ -135,11 +161,17 @@ struct RenditionCase {
 
 // Colours by ANSI number become the colour card's: red is 4, blue 1.
 const RenditionCase RenditionCases[] = {
-    {ESC "[m", 0x07},          {ESC "[1m", 0x0F},
-    {ESC "[0;1;31m", 0x0C},    {ESC "[31;44m", 0x14},
-    {ESC "[5;36m", 0x83},      {ESC "[7m", 0x70},
-    {ESC "[1;33;41m", 0x4E},   {ESC "[1m" ESC "[0m", 0x07},
-    {ESC "[32;40;4;8m", 0x02}, {ESC "[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;33m", 0x70},
+    {ESC "[m", 0x07},
+    {ESC "[1m", 0x0F},
+    {ESC "[0;1;31m", 0x0C},
+    {ESC "[31;44m", 0x14},
+    {ESC "[5;36m", 0x83},
+    {ESC "[7m", 0x70},
+    {ESC "[1;33;41m", 0x4E},
+    {ESC "[1m" ESC "[0m", 0x07},
+    {ESC "[32;40;4;8m", 0x02},
+    {ESC "[1;;;;;;;;;7m", 0x70},
+    {ESC "[1;;;;;;;;;;7m", 0x07}, // an eleventh parameter drops it
 };
 
 TEST(ConsoleTest, RenditionSetsTheAttribute) {
