@@ -12,6 +12,9 @@ namespace {
 const std::string Long124(124, 'x');
 const std::string Long125(125, 'x');
 const std::string Long126(126, 'x');
+// Arguments that are written quoted, as they hold a blank.
+const std::string Quoted123 = "a " + std::string(121, 'x');
+const std::string Quoted124 = "a " + std::string(122, 'x');
 
 // Arguments and the tail text they give (without the CR).
 struct TailCase {
@@ -40,6 +43,11 @@ const TailCase TailCases[] = {
     {{Long126, "b"}, " \001A b"},
     {{"a", "b c", Long124}, " a \"b c\" \001A"},
     {{Long126, "\001\002", Long126 + "*"}, " \003A \001\002 \003B*"},
+    // Both quotes count: one that would fit only without its closing quote
+    // does not fit, and goes in as an alias.
+    {{Quoted123}, " \"" + Quoted123 + "\""},
+    {{Quoted124}, " \001A"},
+    {{"b", Quoted124}, " b \001A"},
     // One that starts with a quote and holds the other cannot be quoted: it
     // goes behind ".\\", which names the same file.
     {{"'q\"r"}, " .\\'q\"r"},
