@@ -24,6 +24,17 @@ struct Text {
             bytes[length++] = digits[--count];
         }
     }
+    // "1 row", "25 rows".
+    void add(unsigned number, const char *one, const char *many) {
+        add(number);
+        add(number == 1 ? one : many);
+    }
+    // "80x25": columns by rows.
+    void add(TerminalSize size) {
+        add(size.columns);
+        add("x");
+        add(size.rows);
+    }
 };
 
 // "row 25", "rows 21 to 25", "columns 61 to 80".
@@ -52,31 +63,64 @@ void add_cut(Text &text, TerminalSize size) {
     text.add(one_row || one_column ? " is not shown." : " are not shown.");
 }
 
-// The notice as one line per paragraph, each ended by LF.
-size_t notice_paragraphs(TerminalSize size, char *out) {
-    Text text{out, 0};
+constexpr TerminalSize DosScreenSize = {ScreenRows, ScreenColumns};
+
+// The notice in full: what leaf needs, what the terminal has, and what to do.
+void say_in_full(Text &text, TerminalSize size) {
     text.add("leaf shows a DOS screen of ");
-    text.add(unsigned{ScreenColumns});
-    text.add(" columns and ");
-    text.add(unsigned{ScreenRows});
-    text.add(" rows; this terminal has ");
-    text.add(size.columns);
-    text.add(" columns and ");
-    text.add(size.rows);
-    text.add(" rows.\nMake the terminal larger to see the whole screen, or press a key to see it "
-             "cut: ");
+    text.add(ScreenColumns, " column", " columns");
+    text.add(" and ");
+    text.add(ScreenRows, " row", " rows");
+    text.add("; this terminal has ");
+    text.add(size.columns, " column", " columns");
+    text.add(" and ");
+    text.add(size.rows, " row", " rows");
+    text.add(".\nMake the terminal larger to see the whole screen, or press a key to see it cut: ");
     add_cut(text, size);
-    text.add("\n");
-    return text.length;
 }
+
+void say_in_brief(Text &text, TerminalSize size) {
+    text.add("leaf needs ");
+    text.add(DosScreenSize);
+    text.add("; this terminal is ");
+    text.add(size);
+    text.add(". Make it larger, or press a key to see the screen cut.");
+}
+
+void say_needs_has_and_key(Text &text, TerminalSize size) {
+    text.add("leaf needs ");
+    text.add(DosScreenSize);
+    text.add(", has ");
+    text.add(size);
+    text.add("; a key shows it cut.");
+}
+
+void say_needs_and_has(Text &text, TerminalSize size) {
+    text.add("leaf needs ");
+    text.add(DosScreenSize);
+    text.add(", has ");
+    text.add(size);
+}
+
+void say_needs(Text &text, TerminalSize) {
+    text.add("leaf needs ");
+    text.add(DosScreenSize);
+}
+
+// The wordings, the fullest first: a terminal gets the first that it holds
+// whole, or the start of the last.
+using Wording = void (*)(Text &text, TerminalSize size);
+const Wording Wordings[] = {say_in_full, say_in_brief, say_needs_has_and_key, say_needs_and_has,
+                            say_needs};
 
 struct Lines {
     Text text;
-    unsigned width, column;
+    unsigned width, column, count;
 
     void end_line() {
         text.add("\r\n");
         column = 0;
+        ++count;
     }
     // A word goes on the line if it fits, else on the next; a word longer
     // than a line is broken inside.
@@ -98,10 +142,11 @@ struct Lines {
     }
 };
 
-// Breaks each paragraph into lines of at most width characters at blanks
-// (all of the notice is ASCII).
-size_t wrap(const char *paragraphs, size_t length, unsigned width, char *out) {
-    Lines lines{{out, 0}, width, 0};
+// Breaks each paragraph (each line of the text) into lines of at most width
+// characters at blanks, parted by CR LF; returns how many lines (all of the
+// notice is ASCII).
+unsigned wrap(const char *paragraphs, size_t length, unsigned width, Text &out) {
+    Lines lines{out, width, 0, 1};
     for (size_t i = 0; i < length;) {
         size_t end = i;
         while (end < length && paragraphs[end] != ' ' && paragraphs[end] != '\n') {
@@ -113,7 +158,20 @@ size_t wrap(const char *paragraphs, size_t length, unsigned width, char *out) {
         }
         i = end + 1;
     }
-    return lines.text.length;
+    out = lines.text;
+    return lines.count;
+}
+
+// The first lines of the wrapped notice, up to rows of them: no line end
+// follows the last, so that nothing scrolls.
+size_t first_lines(const Text &wrapped, unsigned rows) {
+    size_t at = 0;
+    for (unsigned row = 1; at < wrapped.length; ++at) {
+        if (wrapped.bytes[at] == '\r' && ++row > rows) {
+            break;
+        }
+    }
+    return at;
 }
 
 } // namespace
@@ -123,7 +181,17 @@ bool holds_screen(TerminalSize size) {
 }
 
 size_t size_notice(TerminalSize size, char *out) {
-    char paragraphs[SizeNoticeMaxBytes];
-    size_t length = notice_paragraphs(size, paragraphs);
-    return wrap(paragraphs, length, size.columns > 0 ? size.columns : 1, out);
+    unsigned rows = size.rows > 0 ? size.rows : 1;
+    unsigned width = size.columns > 0 ? size.columns : 1;
+    Text wrapped{out, 0};
+    for (Wording say : Wordings) {
+        char paragraphs[SizeNoticeMaxBytes];
+        Text text{paragraphs, 0};
+        say(text, size);
+        wrapped.length = 0;
+        if (wrap(paragraphs, text.length, width, wrapped) <= rows) {
+            break;
+        }
+    }
+    return first_lines(wrapped, rows);
 }

@@ -13,6 +13,9 @@ bool holds_screen(TerminalSize size);
 
 enum : size_t { SizeNoticeMaxBytes = 1024 };
 
-// The notice for a terminal of size, its lines wrapped to its width and
-// ended by CR LF; returns its length (at most SizeNoticeMaxBytes).
+// The notice for a terminal of size, in the fullest words that it holds whole:
+// its lines wrapped to the width and parted by CR LF, at most as many lines
+// as the terminal has rows and no line end after the last, so that nothing
+// scrolls and the notice's start stays on the screen; at the smallest sizes
+// only that start. Returns its length (at most SizeNoticeMaxBytes).
 size_t size_notice(TerminalSize size, char *out);

@@ -352,6 +352,18 @@ class SizeTest(TerminalTestCase):
         self.assertEqual(terminal.screen.lines()[:24], [line(n) for n in range(1, 25)])
         self.page_to_end(terminal)
 
+    def test_a_narrow_terminal_keeps_the_start_of_the_notice(self):
+        cases = [((1, 25), ["leaf needs 80x25"]), ((4, 12), ["leaf needs", "80x25, has", "12x4", ""]),
+                 ((1, 1), ["l"])]
+        for (rows, columns), notice in cases:
+            with self.subTest(rows=rows, columns=columns):
+                terminal = self.start(size=(rows, columns))
+                terminal.wait_until(lambda: terminal.screen.lines() == notice, "the notice %r" % notice)
+                terminal.pump(0.1)
+                self.assertEqual(terminal.screen.lines(), notice, "nothing more came")
+                terminal.press(KEY)
+                terminal.wait_for_screen(line(1)[:columns], prompt=False)
+
     def test_a_key_at_the_notice_shows_the_screen_cut_and_is_not_passed_on(self):
         terminal = self.start(size=(20, 60))
         terminal.wait_for_text("rows 21 to 25 and columns 61 to 80 are not shown")

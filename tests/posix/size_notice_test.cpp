@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,15 +48,65 @@ TEST(SizeNoticeTest, SaysWhatIsNeededAndWhatIsCut) {
     }
 }
 
+std::vector<std::string> lines_of(const std::string &notice) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = notice.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(notice.substr(start, end - start));
+    }
+    lines.push_back(notice.substr(start));
+    return lines;
+}
+
+// At every size the notice is at most as many lines as there are rows, each
+// at most as wide as the terminal, with no line end after the last, so that
+// nothing scrolls: what stays on the screen is its start.
 TEST(SizeNoticeTest, LinesFitTheTerminal) {
-    for (unsigned columns : {80u, 60u, 20u, 7u, 1u}) {
-        std::istringstream lines(notice(24, columns));
-        std::string line;
-        while (std::getline(lines, line)) {
-            ASSERT_FALSE(line.empty() || line.back() != '\r') << "lines end with CR LF";
-            EXPECT_LE(line.size() - 1, columns) << line;
+    for (unsigned rows = 1; rows <= 30; ++rows) {
+        for (unsigned columns = 1; columns <= 120; ++columns) {
+            std::string text = notice(rows, columns);
+            SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows) + ": " + text);
+            std::vector<std::string> lines = lines_of(text);
+            EXPECT_LE(lines.size(), rows);
+            for (const std::string &line : lines) {
+                EXPECT_FALSE(line.empty());
+                EXPECT_LE(line.size(), columns);
+                EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+            }
+            EXPECT_EQ(lines[0].substr(0, 4), std::string("leaf").substr(0, columns));
         }
     }
+}
+
+struct SmallCase {
+    unsigned columns, rows;
+    std::vector<std::string> lines;
+};
+
+// The fewer the cells, the fewer the words, down to the notice's start.
+const SmallCase SmallCases[] = {
+    {25, 1, {"leaf needs 80x25"}},
+    {12, 4, {"leaf needs", "80x25, has", "12x4"}},
+    {20, 3, {"leaf needs 80x25,", "has 20x3; a key", "shows it cut."}},
+    {30,
+     5,
+     {"leaf needs 80x25; this", "terminal is 30x5. Make it", "larger, or press a key to see",
+      "the screen cut."}},
+    {5, 1, {"leaf"}},
+    {1, 1, {"l"}},
+};
+
+TEST(SizeNoticeTest, SmallTerminalsGetFewerWords) {
+    for (const SmallCase &c : SmallCases) {
+        EXPECT_EQ(lines_of(notice(c.rows, c.columns)), c.lines) << c.columns << "x" << c.rows;
+    }
+}
+
+TEST(SizeNoticeTest, OneColumnIsOneColumn) {
+    std::string text = notice(500, 1);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    EXPECT_NE(text.find("thisterminalhas1columnand500rows."), std::string::npos) << text;
 }
 
 TEST(SizeNoticeTest, OnlyAFullScreenIsHeldWhole) {
