@@ -46,6 +46,22 @@ ART = b"".join(line + b"\n" for line in [
 ])
 
 
+# Sequences that the two builds once decided apart: too many parameter bytes
+# or parameters, a mode with two numbers, a colon, and a string that holds
+# the row ends up to the most a sequence may hold. Each is dropped whole on
+# both, and what follows it shows alike.
+LONG_SEQUENCES = b"".join(line + b"\n" for line in [
+    b"\\#[1;33;44mL\\#[0m the builds agree",
+    b"forty \\#[" + b"0;" * 40 + b"31mnot red",
+    b"zeros \\#[" + b"0" * 20 + b"1mnot bold",
+    b"eleven \\#[" + b"1;" * 10 + b"1Hnot home \\#[;;;;;;;;;;5Hnor here",
+    b"ten \\#[;;;;;;;;;7mreversed\\#[0m",
+    b"mode \\#[=7;5lstill wrapping " + b"w" * 70,
+    b"colon \\#[1:5Hnot placed",
+    b"string \\#[0;68;\"dir",
+] + [b"row %02d held in the string" % n for n in range(1, 6)] + [b"after \\#[1mbold\\#[0m"])
+
+
 def cp437_table():
     """Character to byte, from the code page table the project keeps."""
     table = {}
@@ -97,9 +113,11 @@ class TerminalMatchesDosTest(unittest.TestCase):
         session.write("KEYS.KEY", KEYS)
         session.write("BOX.TXT", BOX)
         session.write("ART.TXT", ART)
+        session.write("LONGSEQ.TXT", LONG_SEQUENCES)
         session.run([
             "SNAPSHOT BOX.SCR LEAF.COM BOX.TXT < KEYS.KEY",
             "SNAPSHOT ART.SCR LEAF.COM ART.TXT < KEYS.KEY",
+            "SNAPSHOT LONGSEQ.SCR LEAF.COM LONGSEQ.TXT < KEYS.KEY",
         ])
         cls.cp437 = cp437_table()
 
@@ -133,6 +151,9 @@ class TerminalMatchesDosTest(unittest.TestCase):
 
     def test_ansi_art(self):
         self.compare("ART.TXT", (2, 11, 0xDB, 0x0A))
+
+    def test_long_sequences(self):
+        self.compare("LONGSEQ.TXT", (0, 0, ord("L"), 0x1E))
 
 
 if __name__ == "__main__":
