@@ -5,9 +5,8 @@
 // the device status report (ESC "[" ... "n", ESC "[6n" being the cursor
 // report), whose answer lands in the keyboard buffer as key presses. So the
 // filter is an allowlist: a sequence passes only when it is complete and one
-// of platform/passed_sequences.hpp, which only change what the screen shows:
-// digits and ";" as parameters for cursor H f A B C D s u, erase J K and
-// colour m, and the modes ESC "[=" digits "h" or "l" and ESC "[?7h" or "l".
+// of the table of platform/passed_sequences.hpp (cursor, erase, colour and
+// the modes, which only change what the screen shows) within its limits.
 // Every other sequence is dropped whole. Text passes unchanged and in order.
 //
 // Every ESC begins a sequence afresh: what was held of the one before is
