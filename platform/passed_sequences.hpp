@@ -25,6 +25,19 @@ enum : uint8_t {
     PassedParameterCount = 10,
 };
 
+// Controls and bytes from 7Fh up are never part of a sequence outside its
+// strings: such a byte drops the sequence and shows as text.
+constexpr bool is_text_only(char byte) {
+    return static_cast<uint8_t>(byte - 0x20) >= 0x5F;
+}
+
+// Any other byte from here up ends a sequence as its final byte.
+enum : char { FirstFinal = 0x40 };
+
+constexpr bool opens_string(char byte) {
+    return byte == '"' || byte == '\'';
+}
+
 struct PassedForm {
     char prefix;     // its first parameter byte, or 0 for none
     bool separators; // ";" may part numbers; else there is at most one number

@@ -74,11 +74,6 @@ bool is_digit(char byte) {
     return static_cast<uint8_t>(byte - '0') <= 9;
 }
 
-// Controls and bytes from 7Fh up: never part of a sequence outside its strings.
-bool is_text_only(char byte) {
-    return static_cast<uint8_t>(byte - 0x20) >= 0x5F;
-}
-
 uint8_t form_of_final(char final) {
     if ((ParameterFinals[final >> 5 & 1] >> (final & 31) & 1) != 0) {
         return WithParameters;
@@ -141,7 +136,7 @@ void filter_console_byte(char byte) {
             return;
         }
         state = InSequence;
-    } else if (byte >= 0x40) {
+    } else if (byte >= FirstFinal) {
         end_sequence(byte);
         return;
     } else if (byte == ';') {
@@ -150,7 +145,7 @@ void filter_console_byte(char byte) {
     } else if (!is_digit(byte)) {
         // A mode prefix only as the first parameter byte; a quote opens a string.
         Filter.form = Filter.length == 2 && (byte | PrefixBit) == Prefixes ? WithMode : 0;
-        if (byte == '"' || byte == '\'') {
+        if (opens_string(byte)) {
             state = byte;
         }
     }

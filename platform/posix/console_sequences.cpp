@@ -25,10 +25,6 @@ Reader Held;
 
 enum : uint8_t { Introducer = 2 }; // ESC "["
 
-bool is_text_only(unsigned char byte) {
-    return byte < 0x20 || byte >= 0x7F;
-}
-
 bool is_digit(char byte) {
     return byte >= '0' && byte <= '9';
 }
@@ -135,14 +131,14 @@ bool take_escape(unsigned char byte) {
         return true;
     }
     Held.state = State::Text;
-    return !is_text_only(byte);
+    return !is_text_only(static_cast<char>(byte));
 }
 
 bool take_sequence(unsigned char byte) {
-    if (is_text_only(byte)) {
+    if (is_text_only(static_cast<char>(byte))) {
         return give_up();
     }
-    if (byte >= 0x40) {
+    if (byte >= FirstFinal) {
         Held.state = State::Text;
         ConsoleSequence sequence;
         if (passed(static_cast<char>(byte), sequence)) {
@@ -150,7 +146,7 @@ bool take_sequence(unsigned char byte) {
         }
         return true;
     }
-    if (byte == '"' || byte == '\'') {
+    if (opens_string(static_cast<char>(byte))) {
         Held.quote = byte;
         Held.state = State::String;
     }
