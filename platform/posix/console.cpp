@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "platform/posix/char_width.hpp"
 #include "platform/posix/console_sequences.hpp"
 #include "platform/posix/cp437.hpp"
 #include "platform/posix/screen.hpp"
@@ -10,16 +11,25 @@
 namespace {
 
 enum : unsigned char { Bel = 7, Bs = 8, Tab = 9, Lf = 10, Cr = 13 };
-enum : size_t { KeptLimit = 16384, TabWidth = 8 };
+enum : size_t { KeptLimit = 16384, TabWidth = 8, WordBits = 64 };
 
 unsigned char Kept[KeptLimit];
 size_t KeptSize = 0;
 
+// The line feeds kept that end a row the program cut, one bit a byte.
+uint64_t CutRows[KeptLimit / WordBits];
+bool AnyCutRow = false;
+
 // A character of bytes from 80h up, begun and not yet complete. It can be
-// cut by a row's end, so it waits through the bytes below 80h that follow.
+// cut by the end of a row that the program cut, so it waits through the
+// bytes below 80h that follow, up to the end of a line.
 Utf8Reader Pending;
 
 bool ScreenIsUtf8 = false;
+
+bool is_plain(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
 
 // How many bytes from the start are below 80h, looked at a word at a time.
 size_t below_80h(const unsigned char *bytes, size_t size) {
@@ -37,21 +47,47 @@ size_t below_80h(const unsigned char *bytes, size_t size) {
     return count;
 }
 
+bool is_cut_row(size_t at) {
+    return (CutRows[at / WordBits] >> at % WordBits & 1) != 0;
+}
+
+// Whether the kept bytes from first up to end hold a line feed that ends a
+// line rather than a cut row.
+bool holds_line_end(size_t first, size_t end) {
+    while (first < end) {
+        const void *found = memchr(Kept + first, '\n', end - first);
+        if (found == nullptr) {
+            return false;
+        }
+        size_t at = static_cast<size_t>(static_cast<const unsigned char *>(found) - Kept);
+        if (!is_cut_row(at)) {
+            return true;
+        }
+        first = at + 1;
+    }
+    return false;
+}
+
 // Which character set a screen's bytes from 80h up are in. A byte pair can
 // be both (C4 B4 is "─┤" in code page 437 and "Ĵ" in UTF-8), so the choice is
-// made over a whole screen: the bytes written between two flushes, that is
+// made over a whole screen: the bytes kept between two flushes, that is
 // between two key waits. They are UTF-8 only when all of them, taken in
-// order with the bytes below 80h left out, form well-formed UTF-8; a
-// character that the 127-byte row limit cut in two is whole in that order,
-// and one still open at the end may be completed by the next screen.
-// Otherwise every one of them is a code page 437 character. (Only text
-// holds bytes from 80h up: such a byte ends any escape sequence.)
-bool is_utf8(const unsigned char *bytes, size_t size) {
+// order with the bytes below 80h left out, form well-formed UTF-8 in which
+// no line ends inside a character; a character that the 127-byte row limit
+// cut in two is whole in that order, and one still open at the end may be
+// completed by the next screen. Otherwise every one of them is a code page
+// 437 character. (Only text holds bytes from 80h up: such a byte ends any
+// escape sequence.)
+bool is_utf8() {
     Utf8Reader reader = Pending;
     uint32_t character;
-    for (size_t i = 0; i < size; ++i) {
-        i += below_80h(bytes + i, size - i);
-        if (i < size && read_utf8(reader, bytes[i], &character) == Utf8Step::Broken) {
+    for (size_t i = 0; i < KeptSize; ++i) {
+        size_t below = below_80h(Kept + i, KeptSize - i);
+        if (reader.count > 0 && holds_line_end(i, i + below)) {
+            return false;
+        }
+        i += below;
+        if (i < KeptSize && read_utf8(reader, Kept[i], &character) == Utf8Step::Broken) {
             return false;
         }
     }
@@ -70,6 +106,15 @@ void put_pending_as_code_page() {
     Pending.count = 0;
 }
 
+// A character held from the screen before that this code page 437 screen
+// does not complete shows as its bytes' glyphs before the screen's first
+// text, where it would have shown whole.
+void put_held_character() {
+    if (Pending.count > 0 && !ScreenIsUtf8) {
+        put_pending_as_code_page();
+    }
+}
+
 // A broken character shows as one replacement character.
 void put_utf8_byte(unsigned char byte) {
     uint32_t character;
@@ -80,7 +125,7 @@ void put_utf8_byte(unsigned char byte) {
     case Utf8Step::Pending:
         break;
     case Utf8Step::Broken:
-        put(0xFFFD);
+        put(ReplacementCharacter);
         if (Pending.count > 0) {
             Pending.count = 0;
             put_utf8_byte(byte);
@@ -97,7 +142,6 @@ void put_high_byte(unsigned char byte) {
     if (ScreenIsUtf8) {
         put_utf8_byte(byte);
     } else {
-        put_pending_as_code_page();
         put(cp437_character(byte));
     }
 }
@@ -114,6 +158,10 @@ void put_tab() {
 // Printable ASCII, most of what a console is sent, goes to the screen a run
 // at a time; returns how many bytes it took.
 size_t put_plain_text(const unsigned char *bytes, size_t size) {
+    if (!is_plain(bytes[0])) {
+        return 0;
+    }
+    put_held_character();
     return put_plain_characters(
         bytes, size, ConsoleColoured ? ConsoleAttribute : int{KeepAttribute}, ConsoleLineWrap);
 }
@@ -132,7 +180,8 @@ const ConsoleControl ConsoleControls[] = {
 // The console acts on bell, backspace, tab, line feed and carriage return;
 // every other byte shows as its glyph.
 void put_console_text(unsigned char byte) {
-    if (byte >= 0x20 && byte < 0x7F) {
+    put_held_character();
+    if (is_plain(byte)) {
         put(byte);
         return;
     }
@@ -163,12 +212,20 @@ void console_write(const char *bytes, size_t size) {
     }
 }
 
+void console_mark_cut_row() {
+    if (KeptSize > 0) {
+        size_t at = KeptSize - 1;
+        CutRows[at / WordBits] |= uint64_t{1} << at % WordBits;
+        AnyCutRow = true;
+    }
+}
+
 void console_flush() {
     if (KeptSize == 0) {
         return;
     }
     DosScreen.changed = true;
-    ScreenIsUtf8 = is_utf8(Kept, KeptSize);
+    ScreenIsUtf8 = is_utf8();
     for (size_t i = 0; i < KeptSize;) {
         size_t taken = console_reads_text() ? put_plain_text(Kept + i, KeptSize - i) : 0;
         if (taken > 0) {
@@ -177,11 +234,32 @@ void console_flush() {
             parse_console_byte(Kept[i++]);
         }
     }
+    if (AnyCutRow) {
+        memset(CutRows, 0, (KeptSize + WordBits - 1) / WordBits * sizeof CutRows[0]);
+        AnyCutRow = false;
+    }
     KeptSize = 0;
+}
+
+// A UTF-8 screen shows a character that never completed as a broken one.
+void console_end() {
+    console_flush();
+    if (Pending.count == 0) {
+        return;
+    }
+    DosScreen.changed = true;
+    if (ScreenIsUtf8) {
+        Pending.count = 0;
+        put(ReplacementCharacter);
+    } else {
+        put_pending_as_code_page();
+    }
 }
 
 void reset_console() {
     KeptSize = 0;
+    memset(CutRows, 0, sizeof CutRows);
+    AnyCutRow = false;
     Pending = {};
     ScreenIsUtf8 = false;
     reset_console_sequences();

@@ -12,6 +12,14 @@
 // Bytes are kept until the console is flushed (at the latest when a key is
 // awaited), so that the character set of a screen can be told from all of it.
 void console_write(const char *bytes, size_t size);
+// The line feed written last ends a row that the program cut from a longer
+// line: a character it interrupts may go on in the next row. Every other
+// line feed ends the line, and with it any character it interrupts.
+void console_mark_cut_row();
 void console_flush(); // what was written is now on DosScreen
+// The output has ended: what was written is on DosScreen, and so is a
+// character that was held for its continuation, as the screen shows a
+// character that never completed.
+void console_end();
 
 void reset_console(); // as at start: nothing kept, light grey on black

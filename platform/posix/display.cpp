@@ -10,6 +10,10 @@
 // index, so the loop that calls may keep it in a register.) A break
 // that comes meanwhile is served there, or at the latest when the bytes go
 // out: at the end of the screen.
+//
+// Bytes for a terminal all take the slow path: there each line feed is told
+// as the end of a line or of a row that the line reader cut, while the read
+// before it is still the last one, and the console is told of a cut row.
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
@@ -62,14 +66,26 @@ void standard_output_target_changed() {
     FastLimit = PendingSize;
 }
 
-void flush_display_output() {
+namespace {
+
+void write_and_draw(void (*console_takes)()) {
     serve_pending_break();
     write_pending();
     if (have_view_terminal()) {
-        console_flush();
+        console_takes();
         wait_for_keys_terminal();
         draw_screen();
     }
+}
+
+} // namespace
+
+void flush_display_output() {
+    write_and_draw(console_flush);
+}
+
+void end_display_output() {
+    write_and_draw(console_end);
 }
 
 namespace {
@@ -89,7 +105,11 @@ __attribute__((noinline)) size_t display_output_slowly(char byte) {
     }
     PendingTarget = target;
     Pending[PendingSize++] = byte;
-    FastLimit = OutputBufferSize;
+    FastLimit = target.terminal ? 0 : size_t{OutputBufferSize};
+    if (target.terminal && byte == '\n' && !last_read_ended_line()) {
+        write_pending();
+        console_mark_cut_row();
+    }
     return PendingSize;
 }
 

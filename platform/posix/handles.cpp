@@ -44,9 +44,15 @@ constexpr Handle NoHandle = HandleCount;
 Handle CursorHandle = NoHandle;
 char *CursorNext = nullptr, *CursorEnd = nullptr;
 
+// Whether the last read ended a line: it delivered LF, or nothing (the end
+// of the file, a failure). While the cursor is held, the byte before it is
+// the last one delivered, so the reads at the cursor need not keep this.
+bool LastReadEndedLine = true;
+
 void put_cursor_back() {
     if (CursorHandle != NoHandle) {
         Handles[CursorHandle]->next = CursorNext;
+        LastReadEndedLine = CursorNext[-1] == '\n';
     }
     CursorHandle = NoHandle;
     CursorNext = CursorEnd = nullptr;
@@ -228,6 +234,7 @@ OutputTarget StandardOutputTarget = {true, false, -1};
 void start_handles() {
     CursorHandle = NoHandle;
     CursorNext = CursorEnd = nullptr;
+    LastReadEndedLine = true;
     for (OpenFile *&handle : Handles) {
         handle = nullptr;
     }
@@ -295,6 +302,7 @@ __attribute__((noinline)) char *read_file_slowly(Handle handle, void *buffer, ui
     OpenFile *file = file_of(handle);
     *transferred = 0;
     *done = file != nullptr;
+    LastReadEndedLine = true;
     if (file == nullptr || file->kind == FileKind::NullDevice || count == 0) {
         return CursorNext;
     }
@@ -302,6 +310,7 @@ __attribute__((noinline)) char *read_file_slowly(Handle handle, void *buffer, ui
     size_t got =
         file->buffered ? read_buffered(file, bytes, count) : read_descriptor(file, bytes, count);
     *transferred = static_cast<uint16_t>(got);
+    LastReadEndedLine = got == 0 || bytes[got - 1] == '\n';
     take_cursor(handle);
     return CursorNext;
 }
@@ -320,6 +329,10 @@ bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferre
     bool done;
     CursorNext = read_file_slowly(handle, buffer, count, transferred, &done);
     return done;
+}
+
+bool last_read_ended_line() {
+    return CursorHandle != NoHandle ? CursorNext[-1] == '\n' : LastReadEndedLine;
 }
 
 bool get_device_information(Handle handle, uint16_t *information) {

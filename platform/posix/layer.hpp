@@ -47,9 +47,13 @@ struct OutputTarget {
     int fd;
 };
 extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
+// Whether the last read ended a line: it delivered LF last, or nothing. A
+// row the line reader shows after a read that did not is a line it cut.
+bool last_read_ended_line();
 
 // Display output (display.cpp).
 void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn
+void end_display_output();   // the same at the end of the program, nothing kept back
 void standard_output_target_changed(); // from the handle table
 // Writes all of data, retrying short writes and EINTR; an error ends the
 // program through end_by_output_error. (Into a closed pipe, the write raises

@@ -36,7 +36,7 @@ void note_file_failure(int error) {
 // A file shown as empty from where it failed is told after the last screen,
 // when the terminal is as found again.
 void terminate(uint8_t return_code) {
-    flush_display_output();
+    end_display_output();
     leave_terminal(false);
     if (FileFailure != 0) {
         tell(FileArgument, strerror(FileFailure));

@@ -220,6 +220,7 @@ const ScreenCase EncodingCases[] = {
      0,
      8},
     {"a combining mark joins its character", "e\xcc\x81|", {"e\u0301|"}, 0, 2},
+    {"a combining mark joins a wide character", "\xe4\xb8\xad\xcc\x81|", {"中\u0301|"}, 0, 3},
     {"a direction override is never shown",
      "a\xe2\x80\xae"
      "b",
@@ -239,6 +240,21 @@ TEST(ConsoleTest, CharacterSetOfEachScreen) {
     }
 }
 
+// A line feed that ends a row cut from a longer line, as display output
+// marks it.
+const std::string Cut = "<cut>";
+
+// Writes a screen in which Cut stands for such a line feed.
+void write_screen_with_cut_rows(const std::string &bytes) {
+    size_t at = 0;
+    for (size_t cut; (cut = bytes.find(Cut, at)) != std::string::npos; at = cut + Cut.size()) {
+        console_write(bytes.data() + at, cut - at);
+        console_write("\n", 1);
+        console_mark_cut_row();
+    }
+    write_screen(bytes.substr(at));
+}
+
 // A row holds at most 127 bytes: a line of 64 two-byte letters is cut
 // inside its last letter, which shows whole at the start of the next row.
 TEST(ConsoleTest, CharacterCutByTheRowLimitShowsWhole) {
@@ -248,7 +264,7 @@ TEST(ConsoleTest, CharacterCutByTheRowLimitShowsWhole) {
     }
     reset_screen(TextMode);
     reset_console();
-    write_screen(letters.substr(0, 127) + "\n\r" + letters.substr(127) + "\n\r");
+    write_screen_with_cut_rows(letters.substr(0, 127) + Cut + "\r" + letters.substr(127) + "\n\r");
     std::string shown;
     for (int i = 0; i < 63; ++i) {
         shown += "ш";
@@ -265,11 +281,76 @@ TEST(ConsoleTest, CharacterCutAtTheEndOfAScreenEndsOnTheNext) {
     EXPECT_EQ(screen_row(0), "ш next ш");
 }
 
+// Screens one after the other, with Cut for a cut row's line feed, and then
+// the end of the output; the rows as the last screen shows them.
+struct HeldCase {
+    const char *name;
+    std::vector<std::string> screens;
+    std::vector<std::string> rows;
+};
+
+const std::string Prompt = ESC "[25;1HPress any key to continue . . . ";
+
+const HeldCase HeldCases[] = {
+    // A line end ends a character, so these are broken UTF-8: code page 437.
+    {"E1 before a line end", {"Fu\xe1\n\rnext\n\r"}, {"Fuß", "next"}},
+    {"DF at the end of the last line", {"schwarz und wei\xdf\n\r"}, {"schwarz und wei▀"}},
+    {"E1 and 82 on two lines", {"Fu\xe1\n\rcaf\x82\n\r"}, {"Fuß", "café"}},
+    {"CD and BA of two lines are not one character", {"a \xcd\n\r\xba b\n\r"}, {"a ═", "║ b"}},
+    {"a screen of UTF-8 but for a line end in a character",
+     {"caf\xc3\xa9 \xc3\n\r\xa9\n\r"},
+     {"caf├⌐ ├", "⌐"}},
+    // A character cut at a screen's last row goes on at the next screen's first.
+    {"cut between two screens",
+     {"row \xd1" + Cut + "\r" + Prompt, ESC "[2J\x88 next\n\r"},
+     {"ш next"}},
+    {"held, and the next screen is code page 437",
+     {"ab\xd1" + Cut + "\r" + Prompt, ESC "[2Jxy\xcd\n\r"},
+     {"╤xy═"}},
+    {"held, and the next screen ends the line", {"ab\xd1" + Cut + "\r", ESC "[2Jxy\n\r"}, {"╤xy"}},
+    {"held to the end of the output", {"ab\xd1" + Cut + "\r", ESC "[2J"}, {"\uFFFD"}},
+    {"held to the end, three bytes of four", {"\xf0\x9f\x98" + Cut + "\r", ESC "[2J"}, {"\uFFFD"}},
+};
+
+TEST(ConsoleTest, ACharacterHeldForItsContinuationIsNeverLost) {
+    for (const HeldCase &c : HeldCases) {
+        SCOPED_TRACE(c.name);
+        reset_screen(TextMode);
+        reset_console();
+        for (const std::string &screen : c.screens) {
+            write_screen_with_cut_rows(screen);
+        }
+        console_end();
+        for (int row = 0; row < ScreenRows; ++row) {
+            std::string expected = row < int(c.rows.size()) ? c.rows[row] : "";
+            EXPECT_EQ(screen_row(row), expected) << "row " << row + 1;
+        }
+    }
+}
+
 TEST(ConsoleTest, WritingOverHalfAWideCharacterBlanksTheOther) {
     reset_screen(TextMode);
     reset_console();
     write_screen("\xe4\xb8\xad\xe6\x96\x87" ESC "[1;2Hx");
     EXPECT_EQ(screen_row(0), " x文");
+}
+
+TEST(ConsoleTest, WritingOverTheLeftHalfOfAWideCharacterBlanksItsRightHalf) {
+    reset_screen(TextMode);
+    reset_console();
+    write_screen("\xe4\xb8\xad\xe6\x96\x87" ESC "[1;3Hx");
+    EXPECT_EQ(screen_row(0), "中x");
+    EXPECT_EQ(DosScreen.rows[0][1].part, CellPart::WideRight) << "the character before stays whole";
+    EXPECT_EQ(DosScreen.rows[0][3].part, CellPart::Whole);
+}
+
+// The mark belongs to the cell that the terminal view draws: the left half.
+TEST(ConsoleTest, AMarkAfterAWideCharacterIsOnItsLeftHalf) {
+    reset_screen(TextMode);
+    reset_console();
+    write_screen("\xe4\xb8\xad\xcc\x81|");
+    EXPECT_EQ(DosScreen.rows[0][0].mark, 0x0301u);
+    EXPECT_EQ(DosScreen.rows[0][1].mark, 0u);
 }
 
 } // namespace
