@@ -24,6 +24,34 @@ TEST(Cp437Test, AgreesWithTheCodePage) {
     }
 }
 
+// The whole code page, against references the program does not use: the
+// glyphs of the control bytes written out here, ASCII, and the upper half as
+// Python's cp437 codec gives it (generated into cp437_upper_half.inc).
+const char32_t ControlGlyphs[] = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"; // 00h to 1Fh
+const char32_t DelGlyph = U'⌂';
+const uint32_t UpperHalf[] = {
+#include "cp437_upper_half.inc"
+};
+static_assert(sizeof ControlGlyphs / sizeof ControlGlyphs[0] == 0x20 + 1);
+static_assert(sizeof UpperHalf / sizeof UpperHalf[0] == 0x80);
+
+uint32_t reference_character(unsigned byte) {
+    if (byte < 0x20) {
+        return ControlGlyphs[byte];
+    }
+    if (byte < 0x7F) {
+        return byte;
+    }
+    return byte == 0x7F ? uint32_t{DelGlyph} : UpperHalf[byte - 0x80];
+}
+
+TEST(Cp437Test, EveryByteIsTheCharacterOfTheReference) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        EXPECT_EQ(cp437_character(static_cast<unsigned char>(byte)), reference_character(byte))
+            << "byte " << std::hex << byte;
+    }
+}
+
 TEST(Cp437Test, EveryByteButNulIsADifferentCharacter) {
     std::set<uint32_t> characters;
     for (int byte = 1; byte < 256; ++byte) {
