@@ -70,6 +70,15 @@ class ConsoleTest(TerminalTestCase):
         terminal.press(KEY)
         self.assertEqual(terminal.wait_for_end(), 0)
 
+    def test_a_character_cut_by_the_end_of_the_file_shows_when_the_output_ends(self):
+        rows = b"".join(b"row %d\n" % number for number in range(1, 24))
+        terminal = self.start(self.write_file("FILE.TXT", rows + LETTERS.encode()[:127]))
+        terminal.wait_for_screen("row 1")
+        self.assertEqual(terminal.screen.text(23), "ш" * 63)
+        terminal.press(KEY)
+        self.assertEqual(terminal.wait_for_end(), 0)
+        self.assertEqual(terminal.screen.lines(), ["\ufffd"] + [""] * 24)
+
     def test_combining_marks_reach_the_terminal_with_their_characters(self):
         terminal = self.page("e\u0301 中\u0301|\n".encode(), ["e\u0301 中\u0301|"])
         self.assertIn("e\u0301".encode(), terminal.output)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "temporary_directory.hpp"
 
@@ -44,30 +45,33 @@ TEST_F(LastReadTest, ALineEndOrNothingEndsALineAndAnyOtherByteDoesNot) {
     }
 }
 
-// The read buffer holds 64 KB: a line end as its last byte, and the byte
-// after it read into a buffer of its own.
+// The read buffer holds 64 KB: a line end as its last byte, and as the one
+// byte that a read of the file brings into it.
 TEST_F(LastReadTest, HoldsAcrossTheEndOfTheReadBuffer) {
     const size_t buffer = 65536;
-    Handle file = open(std::string(buffer - 1, 'x') + "\ny");
-    for (size_t i = 0; i + 1 < buffer; ++i) {
-        read_byte(file);
+    for (const std::string &content :
+         {std::string(buffer - 1, 'x') + "\ny", std::string(buffer, 'x') + "\n"}) {
+        Handle file = open(content);
+        for (size_t i = 0; i < content.size(); ++i) {
+            ASSERT_EQ(read_byte(file), content.substr(i, 1));
+            ASSERT_EQ(last_read_ended_line(), content[i] == '\n') << "byte " << i;
+        }
+        ASSERT_EQ(read_byte(file), "");
+        EXPECT_TRUE(last_read_ended_line());
+        ASSERT_TRUE(close_file(file));
     }
-    EXPECT_FALSE(last_read_ended_line());
-    ASSERT_EQ(read_byte(file), "\n");
-    EXPECT_TRUE(last_read_ended_line());
-    ASSERT_EQ(read_byte(file), "y");
-    EXPECT_FALSE(last_read_ended_line());
-    ASSERT_EQ(read_byte(file), "");
-    EXPECT_TRUE(last_read_ended_line());
 }
 
 // The key wait between two screens sends handle 1 to the null device and
-// back, and closes handles: the answer stays that of the last read.
+// back, and closes handles: the answer stays that of the last read, also of
+// one that took its byte from the read buffer without a call to the system.
 TEST_F(LastReadTest, OutlivesTheHandleChangesOfTheKeyWait) {
-    Handle file = open("ab\ncd");
-    for (const char *expected : {"a", "b", "\n"}) {
-        ASSERT_EQ(read_byte(file), expected);
-        bool ended = *expected == '\n';
+    Handle file = open("a\nbc\nd");
+    const std::pair<const char *, bool> reads[] = {{"a\n", true}, {"bc", false}, {"\nd", false}};
+    for (const auto &[bytes, ended] : reads) {
+        for (const char *byte = bytes; *byte != 0; ++byte) {
+            ASSERT_EQ(read_byte(file), std::string(1, *byte));
+        }
         Handle null_device = 0, saved = 0;
         ASSERT_TRUE(create_file("nul", AttributeOrdinary, &null_device));
         ASSERT_TRUE(duplicate_handle(StandardOutput, &saved));
@@ -75,7 +79,7 @@ TEST_F(LastReadTest, OutlivesTheHandleChangesOfTheKeyWait) {
         ASSERT_TRUE(force_duplicate_handle(saved, StandardOutput));
         ASSERT_TRUE(close_file(saved));
         ASSERT_TRUE(close_file(null_device));
-        EXPECT_EQ(last_read_ended_line(), ended) << expected;
+        EXPECT_EQ(last_read_ended_line(), ended) << bytes;
     }
 }
 
