@@ -14,7 +14,7 @@ import sys
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(ROOT / "tests" / "dos"))
+sys.path.insert(0, str(ROOT / "tests" / "support"))
 import dosbox  # noqa: E402
 
 import sample_files  # noqa: E402

@@ -26,7 +26,7 @@ import time
 import unicodedata
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(SOURCE / "tests" / "dos"))
+sys.path.insert(0, str(SOURCE / "tests" / "support"))
 import dosbox  # noqa: E402
 
 PICTURES = SOURCE / "docs" / "pictures"

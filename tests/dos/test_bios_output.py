@@ -3,12 +3,9 @@ BIOSTEXT.COM prints each text with print_text in BIOS mode onto a screen
 full of '.' in attribute 70h with the cursor at the top left, and saves the
 screen. The expectations are those of the unit tests' fake screen."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import dosbox  # noqa: E402
+import dosbox
 
 ESC = "\x1b"
 

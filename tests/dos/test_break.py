@@ -1,12 +1,9 @@
 """Ctrl-Break and Ctrl-C on DOS: the checking state that LEAF.COM leaves
 behind, and the interrupt 23h routine under which the handler runs."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import dosbox  # noqa: E402
+import dosbox
 
 INTERRUPT_CHECKS = [
     "vector installed",

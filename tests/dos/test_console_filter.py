@@ -2,12 +2,9 @@
 on the DOSBox console: the screens at the key waits (SNAPSHOT.COM), and the
 screen that the next program starts on."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import dosbox  # noqa: E402
+import dosbox
 
 KEYS = b"k" * 64
 PROMPT = "Press any key to continue . . ."

@@ -2,12 +2,9 @@
 it, saved by SNAPSHOT.COM at each key wait (DOS function 08h) while
 LEAF.COM runs as its child."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import dosbox  # noqa: E402
+import dosbox
 
 KEYS = b"kkkkkkkk"
 ESC = b"\x1b"

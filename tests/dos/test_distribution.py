@@ -6,14 +6,11 @@ The screens are saved by SNAPSHOT.COM at each key wait."""
 
 import os
 import re
-import sys
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.dirname(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-import dosbox  # noqa: E402
-from pager_model import file_rows, paged_file  # noqa: E402
+import dosbox
+from pager_model import file_rows, paged_file
 
 LEAF_ZIP = os.path.join(os.path.dirname(dosbox.LEAF_COM), "LEAF.ZIP")
 KEYS = b"k" * 20  # more than the screens of LEAF.TXT

@@ -6,12 +6,10 @@ import os
 import pathlib
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import dosbox  # noqa: E402
+import dosbox
 
 # DOSBox's function 08h hands out a stale byte at the end of redirected
 # input instead of waiting, so every run gets more keys than it has pauses.

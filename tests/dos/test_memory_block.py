@@ -11,11 +11,9 @@ import os
 import shutil
 import struct
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import dosbox  # noqa: E402
+import dosbox
 
 NM = os.environ.get("NM") or "nm"
 PAGES = b"".join(b"line %02d\n" % n for n in range(1, 31))  # two screens

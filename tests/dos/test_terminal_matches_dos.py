@@ -7,15 +7,11 @@ same attributes."""
 import os
 import shutil
 import subprocess
-import sys
-import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-import dosbox  # noqa: E402
-from terminal_screen import TerminalScreen  # noqa: E402
+import dosbox
+from terminal_screen import TerminalScreen
 
 KEYS = b"kkkkkkkk"
 PROMPT = "Press any key to continue . . ."

@@ -3,13 +3,10 @@ layer's test reads too (tests/wildcard_cases.tsv): for every row that both
 builds can hold, a folder with just its name, and LEAF.COM given the pattern
 in that folder. The not-found screen tells a miss from a match."""
 
-import os
 import pathlib
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-import dosbox  # noqa: E402
+import dosbox
 
 TABLE = pathlib.Path(__file__).resolve().parent.parent / "wildcard_cases.tsv"
 KEYS = b"kkkk"

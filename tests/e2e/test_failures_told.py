@@ -20,17 +20,14 @@ import shutil
 import signal
 import socket
 import subprocess
-import sys
 import tempfile
 import termios
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
 from leaf_process import KEYS, TIMEOUT_SECONDS, leaf_binary
 from pager_model import PROMPT, describe_difference, numbered_lines, paged
-from test_terminal_pty import KEY, Terminal, TerminalTestCase, set_size
+from pseudo_terminal import KEY, TerminalTestCase, set_size
 
 NOBODY = 65534
 AS_ROOT = os.geteuid() == 0

@@ -17,12 +17,9 @@ import re
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from leaf_process import (
     KEYS,
@@ -43,7 +40,7 @@ from pager_model import (
     paged_file,
     screen,
 )
-from test_terminal_pty import Terminal, in_key_mode
+from pseudo_terminal import Terminal, in_key_mode
 
 
 def lines_text(count):

@@ -4,10 +4,7 @@ hold still gets what a name it holds gets: its pages, a directory's empty
 screen, a pattern's answer, or "File not found"."""
 
 import os
-import sys
 import unittest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from leaf_process import LeafTestCase, run_leaf
 from pager_model import NOT_FOUND, paged

@@ -5,11 +5,8 @@ page loop or the not-found screen; Ctrl-C and Ctrl-\\ ignored throughout.
 import os
 import signal
 import subprocess
-import sys
 import time
 import unittest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from leaf_process import TIMEOUT_SECONDS, LeafTestCase, leaf_binary, run_leaf, wait_for_output
 from pager_model import ESC, LINE_END, NOT_FOUND, PROMPT, paged

@@ -5,10 +5,7 @@ after it is the file spec, whatever it is."""
 import os
 import re
 import subprocess
-import sys
 import unittest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from leaf_process import TIMEOUT_SECONDS, LeafTestCase, leaf_binary, leaf_source, run_leaf
 from pager_model import NOT_FOUND, paged

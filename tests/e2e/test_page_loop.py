@@ -7,10 +7,7 @@ produce; standard output goes to a file and is compared byte for byte.
 import os
 import re
 import subprocess
-import sys
 import unittest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from leaf_process import KEYS, TIMEOUT_SECONDS, LeafTestCase, leaf_binary, leaf_source, run_leaf
 from pager_model import ESC, LINE_LIMIT, PROMPT, paged, numbered_lines

@@ -6,13 +6,9 @@ cursor reports gets none sent (the answers would land in the key wait as key
 presses and skip screens), and its characters show as DOS shows them.
 """
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from test_terminal_pty import KEY, TerminalTestCase
+from pseudo_terminal import KEY, TerminalTestCase
 
 ESC = b"\x1b"
 

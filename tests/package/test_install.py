@@ -14,8 +14,7 @@ import tempfile
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from elf_file import ElfFile  # noqa: E402
+from elf_file import ElfFile
 
 SOURCE = pathlib.Path(os.environ.get("LEAF_SOURCE", pathlib.Path(__file__).parents[2]))
 BUILD = pathlib.Path(os.environ.get("LEAF_BUILD", SOURCE / "build"))

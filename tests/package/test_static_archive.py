@@ -7,13 +7,11 @@ import os
 import pathlib
 import platform
 import subprocess
-import sys
 import tarfile
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from elf_file import PT_INTERP, ElfFile  # noqa: E402
+from elf_file import PT_INTERP, ElfFile
 
 SOURCE = pathlib.Path(os.environ.get("LEAF_SOURCE", pathlib.Path(__file__).parents[2]))
 BUILD = pathlib.Path(os.environ.get("LEAF_BUILD", SOURCE / "build-static"))
