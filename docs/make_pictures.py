@@ -14,7 +14,6 @@ BIN format), so the same screen gives the same picture again. Needs tmux,
 dosbox and ansilove (Debian packages) and a build that made LEAF.COM.
 """
 
-import os
 import pathlib
 import re
 import shlex
@@ -22,12 +21,16 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unicodedata
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
+# The helpers the tests share: DOSBox sessions, the tmux driver and code page
+# 437. Tests find them through the environment CTest gives them; this script
+# is run by hand, so it finds them from its own place, docs/ beside tests/.
 sys.path.insert(0, str(SOURCE / "tests" / "support"))
 import dosbox  # noqa: E402
+import tmux  # noqa: E402
+from code_page_437 import BYTES  # noqa: E402
 
 PICTURES = SOURCE / "docs" / "pictures"
 ROWS, COLUMNS = 25, 80
@@ -46,14 +49,6 @@ def write_samples(folder):
         if sample:
             shutil.copyfile(SOURCE / sample, folder / name)
 
-
-# What the terminal shows, back to code page 437: the glyphs of bytes 1 to 31
-# and 127, then what Python's codec knows for the bytes from 128 up.
-CONTROL_GLYPHS = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
-CP437 = {glyph: byte for byte, glyph in enumerate(CONTROL_GLYPHS, start=1)}
-CP437["⌂"] = 0x7F
-CP437.update({bytes([b]).decode("cp437"): b for b in range(0x80, 0x100)})
-CP437.update({chr(b): b for b in range(0x20, 0x7F)})
 
 # The 16 colours of the VGA palette, for colours given as 256-colour indexes or RGB.
 VGA = [
@@ -146,7 +141,7 @@ def capture_to_cells(text):
                 for part in range(width):
                     if column < COLUMNS:
                         cell = (row * COLUMNS + column) * 2
-                        cells[cell] = CP437.get(character, ord("?")) if part == 0 else 0x20
+                        cells[cell] = BYTES.get(character, ord("?")) if part == 0 else 0x20
                         cells[cell + 1] = pen.attribute()
                     column += 1
             if match is None:
@@ -157,49 +152,19 @@ def capture_to_cells(text):
     return bytes(cells)
 
 
-class Tmux:
-    """A tmux server of our own with one detached session of 80 x 25: a new
-    server for every screen, as a new session on the socket of a server still
-    shutting down can fail."""
+def settled():
+    """For tmux's wait_for: the screen once it shows a prompt and stays the
+    same from one look to the next."""
+    previous = None
 
-    def __init__(self, folder):
-        self._runs = 0
-        self._socket = None
-        self._config = folder / "tmux.conf"
-        self._config.write_text("set -g status off\n")
-        self._environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                                 TERM="xterm-256color")
+    def found(capture):
+        nonlocal previous
+        if b"Press any key" in capture and capture == previous:
+            return capture
+        previous = capture
+        return None
 
-    def __call__(self, *arguments):
-        command = ["tmux", "-u", "-L", self._socket, "-f", str(self._config), *arguments]
-        return subprocess.run(command, env=self._environment, check=True,
-                              stdout=subprocess.PIPE).stdout.decode("utf-8", "replace")
-
-    def screen_at_key_wait(self, folder, command):
-        """Runs the command in the folder; its screen once it waits for a key."""
-        self._runs += 1
-        self._socket = f"leaf-pictures-{os.getpid()}-{self._runs}"
-        self("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-s", "leaf",
-             "-c", str(folder), command)
-        try:
-            size = self("display-message", "-p", "-t", "leaf", "#{pane_width}x#{pane_height}")
-            if size.strip() != f"{COLUMNS}x{ROWS}":
-                raise SystemExit(f"the tmux pane is {size.strip()}, not {COLUMNS}x{ROWS}")
-            return self._settled_screen()
-        finally:
-            self("kill-server")
-
-    def _settled_screen(self):
-        """The screen once it shows a prompt and stays the same for a moment."""
-        previous = None
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            time.sleep(0.3)
-            screen = self("capture-pane", "-p", "-e", "-t", "leaf")
-            if "Press any key" in screen and screen == previous:
-                return screen
-            previous = screen
-        raise SystemExit("no key wait on the tmux screen within 10 s")
+    return found
 
 
 def terminal_screens(leaf):
@@ -207,10 +172,13 @@ def terminal_screens(leaf):
     with tempfile.TemporaryDirectory(prefix="leaf-pictures-") as scratch:
         folder = pathlib.Path(scratch)
         write_samples(folder)
-        tmux = Tmux(folder)
         for picture, _, name in SCREENS:
-            capture = tmux.screen_at_key_wait(folder, shlex.join(["exec", str(leaf), name]))
-            screens[picture] = capture_to_cells(capture)
+            with tmux.Session(folder, shlex.join(["exec", str(leaf), name])) as session:
+                # tmux then drops the blanks that end a row, coloured or not, as it
+                # did when the pictures were first made: they stay the same.
+                capture = session.wait_for(settled(), "key wait", interval=0.3,
+                                           trailing_spaces=False)
+            screens[picture] = capture_to_cells(capture.decode("utf-8", "replace"))
     return screens
 
 
@@ -255,4 +223,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except AssertionError as failure:  # a run in tmux or DOSBox that went wrong
+        raise SystemExit(str(failure)) from None

@@ -5,12 +5,13 @@ characters must be the same code page 437 characters and the colours the
 same attributes."""
 
 import os
+import shlex
 import shutil
-import subprocess
-import time
 import unittest
 
 import dosbox
+import tmux
+from code_page_437 import BYTES
 from terminal_screen import TerminalScreen
 
 KEYS = b"kkkkkkkk"
@@ -58,42 +59,16 @@ LONG_SEQUENCES = b"".join(line + b"\n" for line in [
 ] + [b"row %02d held in the string" % n for n in range(1, 6)] + [b"after \\#[1mbold\\#[0m"])
 
 
-def cp437_table():
-    """Character to byte, from the code page table the project keeps."""
-    table = {}
-    path = os.path.join(os.path.dirname(__file__), "..", "..", "platform", "posix", "cp437.cpp")
-    source = open(path, encoding="utf-8").read()
-    codes = source[source.index("{") : source.index("};")].replace("0x", " 0x").split()
-    characters = [chr(int(c.strip(","), 16)) for c in codes if c.startswith("0x")]
-    for byte in list(range(0x20, 0x100)) + list(range(0x20)):  # a blank is 20h, not 00h
-        table.setdefault(characters[byte], byte)
-    return table
-
-
 def tmux_screen(directory, name):
     """build/leaf in an 80x25 tmux session, the screen at its first key wait."""
-    # A server of its own for each run: a new session on the socket of a
-    # server still shutting down can fail.
-    socket = os.path.join(directory, "tmux-%s.socket" % name)
-    tmux = ["tmux", "-S", socket, "-f", "/dev/null"]
-    command = "%s %s; sleep 60" % (dosbox.LEAF, name)
-    subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", directory,
-                           command], check=True)
-    try:
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            capture = subprocess.run(tmux + ["capture-pane", "-p", "-e", "-N"],
-                                     capture_output=True, check=True).stdout
-            screen = TerminalScreen(25, 80)
-            screen.feed(capture.rstrip(b"\n").replace(b"\n", b"\r\n"))
-            if screen.text(24) == PROMPT:
-                cursor = subprocess.run(tmux + ["display", "-p", "#{cursor_y} #{cursor_x}"],
-                                        capture_output=True, check=True).stdout.split()
-                return screen, tuple(int(n) for n in cursor)
-            time.sleep(0.05)
-        raise AssertionError("leaf showed no prompt in tmux")
-    finally:
-        subprocess.run(tmux + ["kill-server"], capture_output=True)
+
+    def prompted(capture):
+        screen = TerminalScreen(25, 80)
+        screen.feed(capture.rstrip(b"\n").replace(b"\n", b"\r\n"))
+        return screen if screen.text(24) == PROMPT else None
+
+    with tmux.Session(directory, shlex.join([dosbox.LEAF, name]) + "; sleep 60") as session:
+        return session.wait_for(prompted, "prompt"), session.cursor()
 
 
 class TerminalMatchesDosTest(unittest.TestCase):
@@ -115,7 +90,6 @@ class TerminalMatchesDosTest(unittest.TestCase):
             "SNAPSHOT ART.SCR LEAF.COM ART.TXT < KEYS.KEY",
             "SNAPSHOT LONGSEQ.SCR LEAF.COM LONGSEQ.TXT < KEYS.KEY",
         ])
-        cls.cp437 = cp437_table()
 
     @classmethod
     def tearDownClass(cls):
@@ -132,7 +106,7 @@ class TerminalMatchesDosTest(unittest.TestCase):
         for row in range(25):
             for column in range(80):
                 character, _ = terminal.cells[row][column]
-                shown = (self.cp437.get(character, -1), terminal.attribute_at(row, column))
+                shown = (BYTES.get(character, -1), terminal.attribute_at(row, column))
                 on_dos = (dos.character(row, column), dos.attribute(row, column))
                 if on_dos[0] == 0:
                     on_dos = (0x20, on_dos[1])
