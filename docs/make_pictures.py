@@ -174,10 +174,7 @@ def terminal_screens(leaf):
         write_samples(folder)
         for picture, _, name in SCREENS:
             with tmux.Session(folder, shlex.join(["exec", str(leaf), name])) as session:
-                # tmux then drops the blanks that end a row, coloured or not, as it
-                # did when the pictures were first made: they stay the same.
-                capture = session.wait_for(settled(), "key wait", interval=0.3,
-                                           trailing_spaces=False)
+                capture = session.wait_for(settled(), "key wait", interval=0.3)
             screens[picture] = capture_to_cells(capture.decode("utf-8", "replace"))
     return screens
 
