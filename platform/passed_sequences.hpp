@@ -34,6 +34,10 @@ constexpr bool is_text_only(char byte) {
 // Any other byte from here up ends a sequence as its final byte.
 enum : char { FirstFinal = 0x40 };
 
+constexpr bool is_final(char byte) {
+    return !is_text_only(byte) && byte >= FirstFinal;
+}
+
 constexpr bool opens_string(char byte) {
     return byte == '"' || byte == '\'';
 }

@@ -3,29 +3,16 @@
 #include <string.h>
 
 #include "platform/posix/char_width.hpp"
-#include "platform/posix/console_sequences.hpp"
+#include "platform/posix/console_state.hpp"
 #include "platform/posix/cp437.hpp"
 #include "platform/posix/screen.hpp"
-#include "platform/posix/utf8.hpp"
+
+ConsoleState Console;
 
 namespace {
 
 enum : unsigned char { Bel = 7, Bs = 8, Tab = 9, Lf = 10, Cr = 13 };
-enum : size_t { KeptLimit = 16384, TabWidth = 8, WordBits = 64 };
-
-unsigned char Kept[KeptLimit];
-size_t KeptSize = 0;
-
-// The line feeds kept that end a row the program cut, one bit a byte.
-uint64_t CutRows[KeptLimit / WordBits];
-bool AnyCutRow = false;
-
-// A character of bytes from 80h up, begun and not yet complete. It can be
-// cut by the end of a row that the program cut, so it waits through the
-// bytes below 80h that follow, up to the end of a line.
-Utf8Reader Pending;
-
-bool ScreenIsUtf8 = false;
+enum : size_t { TabWidth = 8 };
 
 bool is_plain(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
@@ -48,18 +35,19 @@ size_t below_80h(const unsigned char *bytes, size_t size) {
 }
 
 bool is_cut_row(size_t at) {
-    return (CutRows[at / WordBits] >> at % WordBits & 1) != 0;
+    return (Console.cut_rows[at / CutRowWordBits] >> at % CutRowWordBits & 1) != 0;
 }
 
 // Whether the kept bytes from first up to end hold a line feed that ends a
 // line rather than a cut row.
 bool holds_line_end(size_t first, size_t end) {
+    const unsigned char *kept = Console.kept;
     while (first < end) {
-        const void *found = memchr(Kept + first, '\n', end - first);
+        const void *found = memchr(kept + first, '\n', end - first);
         if (found == nullptr) {
             return false;
         }
-        size_t at = static_cast<size_t>(static_cast<const unsigned char *>(found) - Kept);
+        size_t at = static_cast<size_t>(static_cast<const unsigned char *>(found) - kept);
         if (!is_cut_row(at)) {
             return true;
         }
@@ -79,46 +67,53 @@ bool holds_line_end(size_t first, size_t end) {
 // 437 character. (Only text holds bytes from 80h up: such a byte ends any
 // escape sequence.)
 bool is_utf8() {
-    Utf8Reader reader = Pending;
+    Utf8Reader reader = Console.held;
+    const unsigned char *kept = Console.kept;
+    size_t size = Console.kept_size;
     uint32_t character;
-    for (size_t i = 0; i < KeptSize; ++i) {
-        size_t below = below_80h(Kept + i, KeptSize - i);
+    for (size_t i = 0; i < size; ++i) {
+        size_t below = below_80h(kept + i, size - i);
         if (reader.count > 0 && holds_line_end(i, i + below)) {
             return false;
         }
         i += below;
-        if (i < KeptSize && read_utf8(reader, Kept[i], &character) == Utf8Step::Broken) {
+        if (i < size && read_utf8(reader, kept[i], &character) == Utf8Step::Broken) {
             return false;
         }
     }
     return true;
 }
 
-void put(uint32_t character) {
-    put_character(character, ConsoleColoured ? ConsoleAttribute : int{KeepAttribute},
-                  ConsoleLineWrap);
+int text_attribute() {
+    return Console.coloured ? Console.attribute : int{KeepAttribute};
 }
 
-void put_pending_as_code_page() {
-    for (uint8_t i = 0; i < Pending.count; ++i) {
-        put(cp437_character(Pending.bytes[i]));
+void put(uint32_t character) {
+    put_character(character, text_attribute(), Console.line_wrap);
+}
+
+void put_held_as_code_page() {
+    Utf8Reader &held = Console.held;
+    for (uint8_t i = 0; i < held.count; ++i) {
+        put(cp437_character(held.bytes[i]));
     }
-    Pending.count = 0;
+    held.count = 0;
 }
 
 // A character held from the screen before that this code page 437 screen
 // does not complete shows as its bytes' glyphs before the screen's first
 // text, where it would have shown whole.
 void put_held_character() {
-    if (Pending.count > 0 && !ScreenIsUtf8) {
-        put_pending_as_code_page();
+    if (Console.held.count > 0 && !Console.screen_is_utf8) {
+        put_held_as_code_page();
     }
 }
 
 // A broken character shows as one replacement character.
 void put_utf8_byte(unsigned char byte) {
+    Utf8Reader &held = Console.held;
     uint32_t character;
-    switch (read_utf8(Pending, byte, &character)) {
+    switch (read_utf8(held, byte, &character)) {
     case Utf8Step::Complete:
         put(character);
         break;
@@ -126,8 +121,8 @@ void put_utf8_byte(unsigned char byte) {
         break;
     case Utf8Step::Broken:
         put(ReplacementCharacter);
-        if (Pending.count > 0) {
-            Pending.count = 0;
+        if (held.count > 0) {
+            held.count = 0;
             put_utf8_byte(byte);
         }
         break;
@@ -136,14 +131,6 @@ void put_utf8_byte(unsigned char byte) {
 
 void ring_bell() {
     DosScreen.bell = true;
-}
-
-void put_high_byte(unsigned char byte) {
-    if (ScreenIsUtf8) {
-        put_utf8_byte(byte);
-    } else {
-        put(cp437_character(byte));
-    }
 }
 
 void put_tab() {
@@ -162,8 +149,18 @@ size_t put_plain_text(const unsigned char *bytes, size_t size) {
         return 0;
     }
     put_held_character();
-    return put_plain_characters(
-        bytes, size, ConsoleColoured ? ConsoleAttribute : int{KeepAttribute}, ConsoleLineWrap);
+    return put_plain_characters(bytes, size, text_attribute(), Console.line_wrap);
+}
+
+void put_text(unsigned char byte) {
+    put_held_character();
+    if (is_plain(byte)) {
+        put(byte);
+    } else if (Console.screen_is_utf8) {
+        put_utf8_byte(byte);
+    } else {
+        put(cp437_character(byte));
+    }
 }
 
 struct ConsoleControl {
@@ -175,20 +172,10 @@ const ConsoleControl ConsoleControls[] = {
     {Bel, ring_bell}, {Bs, backspace}, {Tab, put_tab}, {Lf, line_feed}, {Cr, carriage_return},
 };
 
-} // namespace
-
 // The console acts on bell, backspace, tab, line feed and carriage return;
-// every other byte shows as its glyph.
-void put_console_text(unsigned char byte) {
+// every other control shows as its glyph.
+void put_control(unsigned char byte) {
     put_held_character();
-    if (is_plain(byte)) {
-        put(byte);
-        return;
-    }
-    if (byte >= 0x80) {
-        put_high_byte(byte);
-        return;
-    }
     for (const ConsoleControl &control : ConsoleControls) {
         if (control.byte == byte) {
             control.carry_out();
@@ -198,69 +185,93 @@ void put_console_text(unsigned char byte) {
     put(cp437_character(byte));
 }
 
+} // namespace
+
 void console_write(const char *bytes, size_t size) {
     while (size > 0) {
-        if (KeptSize == KeptLimit) {
+        if (Console.kept_size == ConsoleKeptLimit) {
             console_flush();
         }
-        size_t room = KeptLimit - KeptSize;
+        size_t room = ConsoleKeptLimit - Console.kept_size;
         size_t taken = size < room ? size : room;
-        memcpy(Kept + KeptSize, bytes, taken);
-        KeptSize += taken;
+        memcpy(Console.kept + Console.kept_size, bytes, taken);
+        Console.kept_size += taken;
         bytes += taken;
         size -= taken;
     }
 }
 
 void console_mark_cut_row() {
-    if (KeptSize > 0) {
-        size_t at = KeptSize - 1;
-        CutRows[at / WordBits] |= uint64_t{1} << at % WordBits;
-        AnyCutRow = true;
+    if (Console.kept_size > 0) {
+        size_t at = Console.kept_size - 1;
+        Console.cut_rows[at / CutRowWordBits] |= uint64_t{1} << at % CutRowWordBits;
+        Console.any_cut_row = true;
     }
 }
 
 void console_flush() {
-    if (KeptSize == 0) {
+    size_t size = Console.kept_size;
+    if (size == 0) {
         return;
     }
     DosScreen.changed = true;
-    ScreenIsUtf8 = is_utf8();
-    for (size_t i = 0; i < KeptSize;) {
-        size_t taken = console_reads_text() ? put_plain_text(Kept + i, KeptSize - i) : 0;
+    Console.screen_is_utf8 = is_utf8();
+    const unsigned char *kept = Console.kept;
+    SequenceParser &parser = Console.parser;
+    for (size_t i = 0; i < size;) {
+        size_t taken = reads_text(parser) ? put_plain_text(kept + i, size - i) : 0;
         if (taken > 0) {
             i += taken;
-        } else {
-            parse_console_byte(Kept[i++]);
+            continue;
+        }
+        unsigned char byte = kept[i++];
+        switch (parse_console_byte(parser, byte)) {
+        case Found::Text:
+            put_text(byte);
+            break;
+        case Found::Control:
+            put_control(byte);
+            break;
+        case Found::Sequence:
+            carry_out_sequence(parser.sequence);
+            break;
+        case Found::Nothing:
+            break;
         }
     }
-    if (AnyCutRow) {
-        memset(CutRows, 0, (KeptSize + WordBits - 1) / WordBits * sizeof CutRows[0]);
-        AnyCutRow = false;
+    if (Console.any_cut_row) {
+        memset(Console.cut_rows, 0,
+               (size + CutRowWordBits - 1) / CutRowWordBits * sizeof Console.cut_rows[0]);
+        Console.any_cut_row = false;
     }
-    KeptSize = 0;
+    Console.kept_size = 0;
 }
 
 // A UTF-8 screen shows a character that never completed as a broken one.
 void console_end() {
     console_flush();
-    if (Pending.count == 0) {
+    if (Console.held.count == 0) {
         return;
     }
     DosScreen.changed = true;
-    if (ScreenIsUtf8) {
-        Pending.count = 0;
+    if (Console.screen_is_utf8) {
+        Console.held.count = 0;
         put(ReplacementCharacter);
     } else {
-        put_pending_as_code_page();
+        put_held_as_code_page();
     }
 }
 
 void reset_console() {
-    KeptSize = 0;
-    memset(CutRows, 0, sizeof CutRows);
-    AnyCutRow = false;
-    Pending = {};
-    ScreenIsUtf8 = false;
-    reset_console_sequences();
+    Console.kept_size = 0;
+    memset(Console.cut_rows, 0, sizeof Console.cut_rows);
+    Console.any_cut_row = false;
+    Console.held = {};
+    Console.screen_is_utf8 = false;
+    Console.parser = {};
+    Console.attribute = DefaultAttribute;
+    Console.coloured = false;
+    Console.line_wrap = true;
+    Console.saved_row = 0;
+    Console.saved_column = 0;
 }

@@ -1,15 +1,9 @@
 // What the DOS console does for each sequence it carries out: cursor moves,
 // erases, colours and modes on the DOS screen, with the DOS meaning of each.
-#include "platform/posix/console_sequences.hpp"
+#include "platform/posix/console_state.hpp"
 #include "platform/posix/screen.hpp"
 
-uint8_t ConsoleAttribute = DefaultAttribute;
-bool ConsoleColoured = false;
-bool ConsoleLineWrap = true;
-
 namespace {
-
-uint8_t SavedRow, SavedColumn;
 
 uint8_t number(const ConsoleSequence &sequence, uint8_t index) {
     return index < sequence.count ? sequence.numbers[index] : 0;
@@ -58,29 +52,29 @@ void move_left(const ConsoleSequence &sequence) {
 }
 
 void save_cursor(const ConsoleSequence &) {
-    SavedRow = cursor_row();
-    SavedColumn = cursor_column();
+    Console.saved_row = cursor_row();
+    Console.saved_column = cursor_column();
 }
 
 void restore_cursor(const ConsoleSequence &) {
-    set_cursor(SavedRow, SavedColumn);
+    set_cursor(Console.saved_row, Console.saved_column);
 }
 
 // Every erase of the screen clears all of it, in the console's colours, and
 // homes the cursor.
 void erase_screen(const ConsoleSequence &) {
-    clear_screen(ConsoleAttribute);
+    clear_screen(Console.attribute);
 }
 
 void erase_line(const ConsoleSequence &) {
-    erase_to_end_of_line(ConsoleAttribute);
+    erase_to_end_of_line(Console.attribute);
 }
 
 // ANSI colour numbers 0 to 7 in the order of the colour card's bits.
 const uint8_t CardColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void select_one_rendition(uint8_t value) {
-    uint8_t &attribute = ConsoleAttribute;
+    uint8_t &attribute = Console.attribute;
     if (value == 0) {
         attribute = DefaultAttribute;
     } else if (value == 1) {
@@ -101,7 +95,7 @@ void select_rendition(const ConsoleSequence &sequence) {
     uint8_t count = sequence.count > 0 ? sequence.count : 1;
     for (uint8_t index = 0; index < count; ++index) {
         select_one_rendition(number(sequence, index));
-        ConsoleColoured = number(sequence, index) != 0;
+        Console.coloured = number(sequence, index) != 0;
     }
 }
 
@@ -112,7 +106,7 @@ enum : uint8_t { LineWrapMode = 7 };
 void set_mode(const ConsoleSequence &sequence, bool on) {
     uint8_t mode = number(sequence, 0);
     if (mode == LineWrapMode) {
-        ConsoleLineWrap = on;
+        Console.line_wrap = on;
     } else if (sequence.prefix == '=' && (mode <= 6 || (mode >= 13 && mode <= 19))) {
         DosScreen.video_mode = mode;
         clear_screen(DefaultAttribute);
@@ -152,12 +146,4 @@ bool carry_out_sequence(const ConsoleSequence &sequence) {
         }
     }
     return false;
-}
-
-void reset_console_commands() {
-    SavedRow = 0;
-    SavedColumn = 0;
-    ConsoleAttribute = DefaultAttribute;
-    ConsoleColoured = false;
-    ConsoleLineWrap = true;
 }

@@ -1,28 +1,17 @@
-// A sequence is carried out only when it is complete and the table passes
-// it; every other sequence is dropped whole. A new sequence begins at every
-// ESC, and what was held of the one before is dropped, never shown. A
-// control or a byte from 7Fh up cannot belong to a sequence outside its
-// strings: it drops the sequence and is text again, as is the byte that
-// would make a sequence longer than SequenceLimit, so that what a broken
-// sequence swallows is bounded, as on DOS.
+// A sequence is found only when it is complete and the table passes it;
+// every other sequence is dropped whole. A new sequence begins at every ESC,
+// and what was held of the one before is dropped, never shown. A control or
+// a byte from 7Fh up cannot belong to a sequence outside its strings: it
+// drops the sequence and is text again, as is the byte that would make a
+// sequence longer than SequenceLimit, so that what a broken sequence
+// swallows is bounded, as on DOS.
 #include "platform/posix/console_sequences.hpp"
 
 namespace {
 
-enum : unsigned char { Esc = 27 };
+using State = SequenceParser::State;
 
-enum class State : uint8_t { Text, Escape, Sequence, String };
-
-struct Reader {
-    State state;
-    uint8_t length;      // bytes held, from the ESC, strings included
-    unsigned char quote; // the one that ends the string being read
-    // The first parameter bytes: a sequence with more is never passed.
-    char parameters[PassedParameterLimit];
-};
-
-Reader Held;
-
+enum : unsigned char { Esc = 27, Del = 127 };
 enum : uint8_t { Introducer = 2 }; // ESC "["
 
 bool is_digit(char byte) {
@@ -80,115 +69,100 @@ bool read_numbers(const char *bytes, uint8_t size, ConsoleSequence &sequence) {
     return true;
 }
 
-// The sequence held, ended by final, as the commands take it; false when the
+// The sequence held, ended by final, into parser.sequence; false when the
 // table does not pass it.
-bool passed(char final, ConsoleSequence &sequence) {
-    uint8_t size = Held.length - Introducer;
+bool passed(SequenceParser &parser, char final) {
+    uint8_t size = parser.length - Introducer;
     if (size > PassedParameterLimit) {
         return false;
     }
     for (const PassedForm &form : PassedForms) {
-        if (holds(form.finals, final) && fits(form, Held.parameters, size)) {
+        if (holds(form.finals, final) && fits(form, parser.parameters, size)) {
+            ConsoleSequence &sequence = parser.sequence;
             sequence.prefix = form.prefix;
             sequence.final = final;
             uint8_t prefix_size = form.prefix != 0 ? 1 : 0;
-            return read_numbers(Held.parameters + prefix_size, size - prefix_size, sequence);
+            return read_numbers(parser.parameters + prefix_size, size - prefix_size, sequence);
         }
     }
     return false;
 }
 
-// The sequence is dropped; the byte is to be taken afresh as text.
-bool give_up() {
-    Held.state = State::Text;
-    return false;
+Found text(unsigned char byte) {
+    return byte < 0x20 || byte == Del ? Found::Control : Found::Text;
+}
+
+// The sequence is dropped; the byte is taken afresh, as text.
+Found give_up(SequenceParser &parser, unsigned char byte) {
+    parser.state = State::Text;
+    return text(byte);
 }
 
 // One more byte of the sequence, unless that would make it too long.
-bool hold(unsigned char byte) {
-    if (Held.length == SequenceLimit) {
-        return give_up();
+Found hold(SequenceParser &parser, unsigned char byte) {
+    if (parser.length == SequenceLimit) {
+        return give_up(parser, byte);
     }
-    uint8_t at = Held.length - Introducer;
+    uint8_t at = parser.length - Introducer;
     if (at < PassedParameterLimit) {
-        Held.parameters[at] = static_cast<char>(byte);
+        parser.parameters[at] = static_cast<char>(byte);
     }
-    ++Held.length;
-    return true;
-}
-
-bool take_text(unsigned char byte) {
-    put_console_text(byte);
-    return true;
+    ++parser.length;
+    return Found::Nothing;
 }
 
 // ESC and a byte that can end a sequence are dropped together; the console
 // knows no sequence but those that "[" begins.
-bool take_escape(unsigned char byte) {
+Found take_escape(SequenceParser &parser, unsigned char byte) {
     if (byte == '[') {
-        Held.state = State::Sequence;
-        Held.length = Introducer;
-        return true;
+        parser.state = State::Sequence;
+        parser.length = Introducer;
+        return Found::Nothing;
     }
-    Held.state = State::Text;
-    return !is_text_only(static_cast<char>(byte));
+    parser.state = State::Text;
+    return is_text_only(static_cast<char>(byte)) ? text(byte) : Found::Nothing;
 }
 
-bool take_sequence(unsigned char byte) {
+Found take_sequence(SequenceParser &parser, unsigned char byte) {
     if (is_text_only(static_cast<char>(byte))) {
-        return give_up();
+        return give_up(parser, byte);
     }
-    if (byte >= FirstFinal) {
-        Held.state = State::Text;
-        ConsoleSequence sequence;
-        if (passed(static_cast<char>(byte), sequence)) {
-            carry_out_sequence(sequence);
-        }
-        return true;
+    if (is_final(static_cast<char>(byte))) {
+        parser.state = State::Text;
+        return passed(parser, static_cast<char>(byte)) ? Found::Sequence : Found::Nothing;
     }
     if (opens_string(static_cast<char>(byte))) {
-        Held.quote = byte;
-        Held.state = State::String;
+        parser.quote = byte;
+        parser.state = State::String;
     }
-    return hold(byte);
+    return hold(parser, byte);
 }
 
 // A string of a key reassignment holds any byte but ESC up to its quote.
-bool take_string(unsigned char byte) {
-    if (byte == Held.quote) {
-        Held.state = State::Sequence;
+Found take_string(SequenceParser &parser, unsigned char byte) {
+    if (byte == parser.quote) {
+        parser.state = State::Sequence;
     }
-    return hold(byte);
+    return hold(parser, byte);
 }
-
-using Handler = bool (*)(unsigned char byte);
-
-// In the order of State.
-const Handler Handlers[] = {take_text, take_escape, take_sequence, take_string};
 
 } // namespace
 
-void parse_console_byte(unsigned char byte) {
+Found parse_console_byte(SequenceParser &parser, unsigned char byte) {
     if (byte == Esc) {
-        Held.state = State::Escape; // in any state: what was held is dropped
-        Held.length = 1;
-        return;
+        parser.state = State::Escape; // in any state: what was held is dropped
+        parser.length = 1;
+        return Found::Nothing;
     }
-    if (Held.state == State::Text) {
-        put_console_text(byte);
-        return;
+    switch (parser.state) {
+    case State::Text:
+        return text(byte);
+    case State::Escape:
+        return take_escape(parser, byte);
+    case State::Sequence:
+        return take_sequence(parser, byte);
+    case State::String:
+        return take_string(parser, byte);
     }
-    // A handler that cannot take the byte has ended its sequence; the byte is
-    // then taken afresh, as text.
-    while (!Handlers[static_cast<uint8_t>(Held.state)](byte)) {
-    }
-}
-
-bool console_reads_text() {
-    return Held.state == State::Text;
-}
-
-void reset_console_sequences() {
-    Held = Reader{};
-    reset_console_commands();
+    return Found::Nothing;
 }

@@ -1,33 +1,15 @@
-// The escape sequences of the DOS console (console.cpp's own part). A reader
-// of the bytes written to the console holds each sequence from its ESC to its
-// final byte, as LEAF.COM's console filter does, and decides by the same
-// table (platform/passed_sequences.hpp): a sequence it passes goes to the
-// console's commands (console_commands.cpp), which carry it out on the DOS
-// screen; every other sequence is dropped whole. Every other byte is text.
+// The parser of the bytes written to the DOS console. It holds each escape
+// sequence from its ESC to its final byte, as LEAF.COM's console filter
+// does, and decides by the same table (platform/passed_sequences.hpp); it
+// tells what each byte is and acts on none: the console does.
 #pragma once
 
 #include <stdint.h>
 
 #include "platform/passed_sequences.hpp"
 
-// The attribute the console erases in and, once a rendition is selected,
-// writes text in; before that, and after a reset, text takes the attribute
-// of its cell, as the BIOS writes it. And whether a character in the last
-// column moves the cursor to the next line.
-extern uint8_t ConsoleAttribute;
-extern bool ConsoleColoured;
-extern bool ConsoleLineWrap;
-
-// Takes one byte; text goes to put_console_text.
-void parse_console_byte(unsigned char byte);
-// No sequence is open: a byte other than ESC is text.
-bool console_reads_text();
-void put_console_text(unsigned char byte); // provided by console.cpp
-
-void reset_console_sequences(); // the reader and the commands as at start
-
-// A sequence the table passes, as the commands take it: the prefix and final
-// byte of its form, and its numbers (a missing one is 0).
+// A sequence the table passes: the prefix and final byte of its form, and its
+// numbers (a missing one is 0).
 struct ConsoleSequence {
     char prefix; // 0 for none
     char final;
@@ -36,7 +18,27 @@ struct ConsoleSequence {
     uint8_t numbers[PassedParameterCount];
 };
 
-// The console's commands (console_commands.cpp); false for a sequence the
-// console has no command for (none of the table's).
-bool carry_out_sequence(const ConsoleSequence &sequence);
-void reset_console_commands();
+// What a byte written to the console turned out to be.
+enum class Found : uint8_t {
+    Nothing,  // part of a sequence, still open or dropped whole
+    Text,     // a character: printable ASCII or a byte from 80h up
+    Control,  // a control byte or DEL
+    Sequence, // the final byte of a sequence the table passes
+};
+
+struct SequenceParser {
+    enum class State : uint8_t { Text, Escape, Sequence, String } state;
+    uint8_t length;      // bytes held, from the ESC, strings included
+    unsigned char quote; // the one that ends the string being read
+    // The first parameter bytes: a sequence with more is never passed.
+    char parameters[PassedParameterLimit];
+    ConsoleSequence sequence; // the one found last
+};
+
+// Takes one byte; after Found::Sequence the sequence is in parser.sequence.
+Found parse_console_byte(SequenceParser &parser, unsigned char byte);
+
+// No sequence is open: a byte other than ESC is text or a control.
+inline bool reads_text(const SequenceParser &parser) {
+    return parser.state == SequenceParser::State::Text;
+}

@@ -7,10 +7,6 @@ namespace {
 
 std::string DosConsole;
 
-std::string Written;
-size_t At, SequenceStart;
-std::string PosixShown;
-
 } // namespace
 
 std::string through_dos_filter(const std::string &bytes) {
@@ -22,32 +18,30 @@ std::string through_dos_filter(const std::string &bytes) {
     return DosConsole;
 }
 
+// A sequence is carried out at its final byte, the byte being read.
 std::string through_posix_reader(const std::string &bytes) {
-    reset_console_sequences();
-    Written = bytes;
-    PosixShown.clear();
-    SequenceStart = 0;
-    for (At = 0; At < bytes.size(); ++At) {
-        if (bytes[At] == '\x1b') {
-            SequenceStart = At;
+    SequenceParser parser = {};
+    std::string shown;
+    size_t sequence_start = 0;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == '\x1b') {
+            sequence_start = at;
         }
-        parse_console_byte(static_cast<unsigned char>(bytes[At]));
+        switch (parse_console_byte(parser, static_cast<unsigned char>(bytes[at]))) {
+        case Found::Text:
+        case Found::Control:
+            shown += bytes[at];
+            break;
+        case Found::Sequence:
+            shown += bytes.substr(sequence_start, at + 1 - sequence_start);
+            break;
+        case Found::Nothing:
+            break;
+        }
     }
-    return PosixShown;
+    return shown;
 }
 
 void pass_to_console(char byte) {
     DosConsole += byte;
 }
-
-void put_console_text(unsigned char byte) {
-    PosixShown += static_cast<char>(byte);
-}
-
-// A sequence is carried out at its final byte, the byte being read.
-bool carry_out_sequence(const ConsoleSequence &) {
-    PosixShown += Written.substr(SequenceStart, At + 1 - SequenceStart);
-    return true;
-}
-
-void reset_console_commands() {}

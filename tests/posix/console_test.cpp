@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/passed_sequences.hpp"
-#include "platform/posix/console_sequences.hpp"
+#include "platform/posix/console_state.hpp"
 #include "screen_text.hpp"
 
 #define ESC "\x1b"
