@@ -84,17 +84,23 @@ size_t put_plain_characters(const unsigned char *characters, size_t count, int a
 
 void write_cell(uint32_t, uint8_t) {}
 
-void line_feed() {
-    record(Kind::LineFeed);
-}
-
-void carriage_return() {
-    record(Kind::CarriageReturn);
-    DosScreen.column = 0;
-}
-
-void backspace() {
-    record(Kind::Backspace);
+// The controls the console leaves to the screen: the bell rings unrecorded.
+bool carry_out_control(unsigned char byte) {
+    switch (byte) {
+    case '\a':
+        return true;
+    case '\b':
+        record(Kind::Backspace);
+        return true;
+    case '\n':
+        record(Kind::LineFeed);
+        return true;
+    case '\r':
+        record(Kind::CarriageReturn);
+        DosScreen.column = 0;
+        return true;
+    }
+    return false;
 }
 
 void erase_to_end_of_line(uint8_t) {}

@@ -11,7 +11,7 @@ ConsoleState Console;
 
 namespace {
 
-enum : unsigned char { Bel = 7, Bs = 8, Tab = 9, Lf = 10, Cr = 13 };
+enum : unsigned char { Tab = 9 };
 enum : size_t { TabWidth = 8 };
 
 bool is_plain(unsigned char byte) {
@@ -129,10 +129,6 @@ void put_utf8_byte(unsigned char byte) {
     }
 }
 
-void ring_bell() {
-    DosScreen.bell = true;
-}
-
 void put_tab() {
     for (size_t i = 0; i < TabWidth; ++i) {
         put(' ');
@@ -163,26 +159,15 @@ void put_text(unsigned char byte) {
     }
 }
 
-struct ConsoleControl {
-    unsigned char byte;
-    void (*carry_out)();
-};
-
-const ConsoleControl ConsoleControls[] = {
-    {Bel, ring_bell}, {Bs, backspace}, {Tab, put_tab}, {Lf, line_feed}, {Cr, carriage_return},
-};
-
-// The console acts on bell, backspace, tab, line feed and carriage return;
-// every other control shows as its glyph.
+// The console acts on the controls of the screen and on tab; every other
+// control shows as its glyph.
 void put_control(unsigned char byte) {
     put_held_character();
-    for (const ConsoleControl &control : ConsoleControls) {
-        if (control.byte == byte) {
-            control.carry_out();
-            return;
-        }
+    if (byte == Tab) {
+        put_tab();
+    } else if (!carry_out_control(byte)) {
+        put(cp437_character(byte));
     }
-    put(cp437_character(byte));
 }
 
 } // namespace

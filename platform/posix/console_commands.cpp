@@ -70,9 +70,6 @@ void erase_line(const ConsoleSequence &) {
     erase_to_end_of_line(Console.attribute);
 }
 
-// ANSI colour numbers 0 to 7 in the order of the colour card's bits.
-const uint8_t CardColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void select_one_rendition(uint8_t value) {
     uint8_t &attribute = Console.attribute;
     if (value == 0) {
@@ -84,9 +81,9 @@ void select_one_rendition(uint8_t value) {
     } else if (value == 7) {
         attribute = 0x70;
     } else if (value >= 30 && value <= 37) {
-        attribute = static_cast<uint8_t>((attribute & 0xF8) | CardColour[value - 30]);
+        attribute = static_cast<uint8_t>((attribute & 0xF8) | AnsiCardColours[value - 30]);
     } else if (value >= 40 && value <= 47) {
-        attribute = static_cast<uint8_t>((attribute & 0x8F) | CardColour[value - 40] << 4);
+        attribute = static_cast<uint8_t>((attribute & 0x8F) | AnsiCardColours[value - 40] << 4);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "platform/passed_sequences.hpp"
 #include "platform/posix/cp437.hpp"
 #include "platform/posix/key_table.hpp"
 #include "platform/posix/utf8.hpp"
@@ -15,7 +16,7 @@ enum : uint8_t {
     AltEnterScan = 0x1C,
     AltTabScan = 0xA5
 };
-enum : size_t { SequenceLimit = 32 };
+enum : size_t { KeySequenceLimit = 32 };
 
 KeyDecoding character(DosKey *key, unsigned char byte) {
     *key = {{byte, 0}, 1};
@@ -43,15 +44,11 @@ uint8_t scan_for(const SpecialKey &key, uint8_t modifiers) {
 // final byte, or ESC "[[" and a letter (the Linux console's function keys).
 struct Sequence {
     size_t length;
-    char base[SequenceLimit + 1]; // without its modifier, as the table has it
+    char base[KeySequenceLimit + 1]; // without its modifier, as the table has it
     uint8_t modifiers;
 };
 
 enum class SequenceEnd : uint8_t { Complete, Open, Broken };
-
-bool is_final(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0x7E;
-}
 
 bool is_parameter(unsigned char byte) {
     return (byte >= '0' && byte <= '9') || byte == ';';
@@ -104,17 +101,18 @@ SequenceEnd read_sequence(const unsigned char *bytes, size_t size, Sequence &seq
         if (size == 3) {
             return SequenceEnd::Open;
         }
-        sequence.length = is_final(bytes[3]) ? 4 : 3;
-        copy_base(sequence, bytes, 3, static_cast<char>(bytes[3]));
-        return is_final(bytes[3]) ? SequenceEnd::Complete : SequenceEnd::Broken;
+        char final = static_cast<char>(bytes[3]);
+        sequence.length = is_final(final) ? 4 : 3;
+        copy_base(sequence, bytes, 3, final);
+        return is_final(final) ? SequenceEnd::Complete : SequenceEnd::Broken;
     }
     for (size_t at = 2; at < size; ++at) {
-        if (is_final(bytes[at]) || bytes[at] == '$') {
+        if (is_final(static_cast<char>(bytes[at])) || bytes[at] == '$') {
             sequence.length = at + 1;
             strip_modifier(sequence, bytes, at);
             return SequenceEnd::Complete;
         }
-        if (!is_parameter(bytes[at]) || at + 1 >= SequenceLimit) {
+        if (!is_parameter(bytes[at]) || at + 1 >= KeySequenceLimit) {
             sequence.length = at;
             return SequenceEnd::Broken;
         }

@@ -261,3 +261,31 @@ void erase_to_end_of_line(uint8_t attribute) {
         DosScreen.rows[DosScreen.row][column] = blank_cell(attribute);
     }
 }
+
+namespace {
+
+enum : unsigned char { Bel = 7, Bs = 8, Lf = 10, Cr = 13 };
+
+void ring_bell() {
+    DosScreen.bell = true;
+}
+
+struct Control {
+    unsigned char byte;
+    void (*carry_out)();
+};
+
+const Control Controls[] = {
+    {Bel, ring_bell}, {Bs, backspace}, {Lf, line_feed}, {Cr, carriage_return}};
+
+} // namespace
+
+bool carry_out_control(unsigned char byte) {
+    for (const Control &control : Controls) {
+        if (control.byte == byte) {
+            control.carry_out();
+            return true;
+        }
+    }
+    return false;
+}

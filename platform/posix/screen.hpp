@@ -60,3 +60,13 @@ void line_feed(); // scrolls at the bottom
 void carriage_return();
 void backspace();
 void erase_to_end_of_line(uint8_t attribute); // the cursor stays
+
+// Carries out a control that the BIOS teletype and the console device both
+// act on: bell, backspace, line feed, carriage return; false for any other
+// byte.
+bool carry_out_control(unsigned char byte);
+
+// The colour card's colour of each ANSI colour number 0 to 7, and the ANSI
+// number of each of the card's colours: one table both ways, as the two
+// orders differ only in red and blue, which it swaps.
+inline constexpr uint8_t AnsiCardColours[8] = {0, 4, 2, 6, 1, 5, 3, 7};

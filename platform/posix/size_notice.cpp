@@ -1,5 +1,6 @@
 #include "platform/posix/size_notice.hpp"
 
+#include "platform/posix/decimal.hpp"
 #include "platform/posix/screen.hpp"
 
 namespace {
@@ -8,21 +9,19 @@ struct Text {
     char *bytes;
     size_t length;
 
+    void add(const char *text, size_t size) {
+        for (size_t i = 0; i < size && length < SizeNoticeMaxBytes; ++i) {
+            bytes[length++] = text[i];
+        }
+    }
     void add(const char *text) {
         while (*text != 0 && length < SizeNoticeMaxBytes) {
             bytes[length++] = *text++;
         }
     }
     void add(unsigned number) {
-        char digits[12];
-        size_t count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number > 0);
-        while (count > 0 && length < SizeNoticeMaxBytes) {
-            bytes[length++] = digits[--count];
-        }
+        Decimal digits = decimal(number);
+        add(digits.digits(), digits.count);
     }
     // "1 row", "25 rows".
     void add(unsigned number, const char *one, const char *many) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/posix/char_width.hpp"
+#include "platform/posix/decimal.hpp"
 #include "platform/posix/layer.hpp"
 #include "platform/posix/screen.hpp"
 #include "platform/posix/size_notice.hpp"
@@ -76,13 +77,8 @@ void put(const char *text) {
 }
 
 void put_number(unsigned number) {
-    char digits[12];
-    size_t count = 0;
-    do {
-        digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    put(digits + sizeof digits - count, count);
+    Decimal digits = decimal(number);
+    put(digits.digits(), digits.count);
 }
 
 void put_cursor_position(unsigned row, unsigned column) {
@@ -94,9 +90,6 @@ void put_cursor_position(unsigned row, unsigned column) {
     put_number(column + 1);
     put("H");
 }
-
-// ANSI colour numbers of the colour card's colours 0 to 7.
-const uint8_t AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Light grey on black is the terminal's own colours; every other attribute
 // is given in full: foreground (bright as 90 to 97), background, blink.
@@ -110,9 +103,9 @@ void put_attribute(uint8_t attribute) {
         return;
     }
     put("\x1b[0;");
-    put_number(((attribute & 0x08) != 0 ? 90u : 30u) + AnsiColour[attribute & 0x07]);
+    put_number(((attribute & 0x08) != 0 ? 90u : 30u) + AnsiCardColours[attribute & 0x07]);
     put(";");
-    put_number(40u + AnsiColour[attribute >> 4 & 0x07]);
+    put_number(40u + AnsiCardColours[attribute >> 4 & 0x07]);
     put((attribute & 0x80) != 0 ? ";5m" : "m");
 }
 

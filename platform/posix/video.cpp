@@ -13,8 +13,6 @@
 
 namespace {
 
-enum : char { Bell = 7, Backspace = 8, LineFeed = 10, CarriageReturn = 13 };
-
 // What was written to the console before comes first.
 void begin_bios_call() {
     static int own_terminal = -2;
@@ -52,25 +50,13 @@ void write_character_with_attribute(char byte, uint8_t attribute) {
     write_cell(cp437_character(static_cast<unsigned char>(byte)), attribute);
 }
 
-// In a text mode the character takes the attribute its cell already has.
-// The BIOS always goes on to the next line after the last column.
+// The teletype acts on the controls of the screen; in a text mode any other
+// character takes the attribute its cell already has. The BIOS always goes on
+// to the next line after the last column.
 void write_teletype(char byte, uint8_t) {
     begin_bios_call();
-    switch (byte) {
-    case Bell:
-        DosScreen.bell = true;
-        break;
-    case Backspace:
-        backspace();
-        break;
-    case LineFeed:
-        line_feed();
-        break;
-    case CarriageReturn:
-        carriage_return();
-        break;
-    default:
-        put_character(cp437_character(static_cast<unsigned char>(byte)), KeepAttribute, true);
-        break;
+    unsigned char code = static_cast<unsigned char>(byte);
+    if (!carry_out_control(code)) {
+        put_character(cp437_character(code), KeepAttribute, true);
     }
 }
