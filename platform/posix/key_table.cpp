@@ -94,25 +94,59 @@ const KeySequence KeySequences[] = {
 
 const size_t KeySequenceCount = sizeof KeySequences / sizeof KeySequences[0];
 
-// Scan codes by ASCII character from 20h: the key that types it. Alt with a
-// digit, "-" or "=" has codes of its own.
-static const uint8_t ScanCodes[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
+namespace {
+
+// The keys of a US keyboard by row, as they type unshifted and shifted:
+// the scan code of the first, one more for each key to its right. The space
+// bar is left out: Alt with it is no special key, so ESC and a blank stay
+// the Esc key and a blank.
+struct KeyRow {
+    const char *unshifted;
+    const char *shifted;
+    uint8_t first_scan;
 };
 
+const KeyRow KeyRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+};
+
+// With Alt, the number row has codes of its own: 1 to 9, 0, "-" and "=" are
+// 78h to 83h.
+enum : uint8_t { NumberRowScan = 0x02, NumberRowKeys = 12, AltNumberRowScan = 0x78 };
+
+// The place of character in keys, or -1.
+int place_in(const char *keys, char character) {
+    for (int place = 0; keys[place] != 0; ++place) {
+        if (keys[place] == character) {
+            return place;
+        }
+    }
+    return -1;
+}
+
+// The scan code of the key that types character; 0 for none.
+uint8_t scan_code(char character) {
+    for (const KeyRow &row : KeyRows) {
+        int place = place_in(row.unshifted, character);
+        if (place < 0) {
+            place = place_in(row.shifted, character);
+        }
+        if (place >= 0) {
+            return static_cast<uint8_t>(row.first_scan + place);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 uint8_t alt_scan_code(char character) {
-    if (character < 0x20 || character > 0x7E) {
-        return 0;
+    uint8_t scan = scan_code(character);
+    if (scan >= NumberRowScan && scan < NumberRowScan + NumberRowKeys) {
+        return static_cast<uint8_t>(scan - NumberRowScan + AltNumberRowScan);
     }
-    uint8_t scan = ScanCodes[character - 0x20];
-    // The number row: Alt+1 to Alt+9 and Alt+0 are 78h to 81h, then "-" and "=".
-    if (scan >= 0x02 && scan <= 0x0D) {
-        return static_cast<uint8_t>(scan - 0x02 + 0x78);
-    }
-    return scan == 0x39 ? 0 : scan;
+    return scan;
 }
