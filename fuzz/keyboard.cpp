@@ -1,6 +1,6 @@
-// Console input without echo over reads and polls that meet EAGAIN, EINTR,
-// EIO and the end in any order (scripted_io.hpp), with keys from a terminal
-// or, when the first byte is even, from a pipe. The second byte gives the
+// Keys from standard input over reads and polls that meet EAGAIN, EINTR, EIO
+// and the end in any order (scripted_io.hpp), with keys from a terminal or,
+// when the first byte is even, from a pipe. The second byte gives the
 // number of script steps that follow (up to 63); the rest is the input.
 // Whatever the script:
 // - no key is invented and none lost: from a pipe the keys are the bytes read,
@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "fuzz/scripted_io.hpp"
+#include "platform/posix/hooks.hpp"
 #include "platform/posix/key_decoder.hpp"
-#include "platform/posix/layer.hpp"
+#include "platform/posix/settings.hpp"
+#include "platform/posix/signals.hpp"
 #include "platform/posix/terminal_view.hpp"
 
 namespace {
@@ -71,12 +73,10 @@ bool begin_key_wait() {
     return true;
 }
 void end_key_wait() {}
-void serve_pending_break() {}
 void serve_pending_redraw() {}
 bool view_takes_key() {
     return false;
 }
-void flush_display_output() {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size - 2 < data[1] % 64u) {
@@ -88,11 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string input(reinterpret_cast<const char *>(steps + step_count), size - 2 - step_count);
     scripted::start(steps, step_count, input, true);
     std::string keys;
-    size_t calls = 2 * input.size() + 4; // every byte a key of two bytes at most, then the end
+    size_t calls = input.size() + 4; // a key for every byte at the most, then the end
     for (size_t i = 0; i < calls; ++i) {
         size_t calls_before = scripted::run.calls, steps_before = scripted::run.steps_taken;
         scripted::limit_calls(MostCallsBeyondSteps);
-        keys += read_key_without_echo();
+        DosKey key = read_key();
+        keys.append(reinterpret_cast<const char *>(key.bytes), key.count);
         require(scripted::kept_to_limit(calls_before, steps_before, MostCallsBeyondSteps));
     }
     scripted::stop();

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "platform/posix/console.hpp"
-#include "platform/posix/layer.hpp"
+#include "platform/posix/descriptor.hpp"
 #include "platform/posix/screen.hpp"
+#include "platform/posix/settings.hpp"
+#include "platform/posix/terminal.hpp"
 #include "platform/posix/terminal_view.hpp"
 
 namespace {
@@ -137,8 +139,9 @@ void check_sent(const std::string &text) {
 } // namespace
 
 // What the view's write reaches: the terminal, here a string.
-void write_all(int, const char *data, size_t size) {
+int write_all(int, const char *data, size_t size) {
     Sent.append(data, size);
+    return 0;
 }
 
 bool keys_from_terminal() {

@@ -8,9 +8,11 @@
 
 #include "model_terminal.hpp"
 #include "platform/posix/console.hpp"
-#include "platform/posix/layer.hpp"
+#include "platform/posix/descriptor.hpp"
 #include "platform/posix/screen.hpp"
+#include "platform/posix/settings.hpp"
 #include "platform/posix/size_notice.hpp"
+#include "platform/posix/terminal.hpp"
 #include "platform/posix/terminal_view.hpp"
 
 namespace {
@@ -181,8 +183,9 @@ void write_to_console(const uint8_t *data, size_t size, size_t &at, size_t lengt
 } // namespace
 
 // What the view writes reaches the model terminal.
-void write_all(int, const char *data, size_t size) {
+int write_all(int, const char *data, size_t size) {
     Model.feed(data, size);
+    return 0;
 }
 
 bool keys_from_terminal() {

@@ -8,8 +8,8 @@
 // else.
 //
 // The fuzz build alone gives the view its terminal: the size through a
-// wrapped ioctl (-Wl,--wrap=ioctl), the bytes through the layer's write_all,
-// which the harness provides in place of the layer's own.
+// wrapped ioctl (-Wl,--wrap=ioctl), the bytes through write_all, which the
+// harness provides in place of the layer's own.
 #pragma once
 
 #include <stddef.h>

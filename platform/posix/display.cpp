@@ -14,13 +14,10 @@
 // Bytes for a terminal all take the slow path: there each line feed is told
 // as the end of a line or of a row that the line reader cut, while the read
 // before it is still the last one, and the console is told of a cut row.
-#include <errno.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include "platform/posix/console.hpp"
+#include "platform/posix/descriptor.hpp"
 #include "platform/posix/layer.hpp"
-#include "platform/posix/terminal_view.hpp"
+#include "platform/posix/terminal.hpp"
 
 namespace {
 
@@ -41,24 +38,15 @@ void write_pending() {
         set_view_terminal(PendingTarget.fd);
         console_write(Pending, size);
     } else {
-        write_all(PendingTarget.fd, Pending, size);
+        write_output(PendingTarget.fd, Pending, size);
     }
 }
 
 } // namespace
 
-void write_all(int fd, const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<size_t>(written);
-        } else if (written < 0 && errno == EAGAIN) {
-            pollfd ready = {fd, POLLOUT, 0};
-            poll(&ready, 1, -1);
-        } else if (written == 0 || errno != EINTR) {
-            end_by_output_error(written == 0 ? EIO : errno);
-        }
+void write_output(int fd, const char *data, size_t size) {
+    if (int error = write_all(fd, data, size)) {
+        end_by_output_error(error);
     }
 }
 
@@ -73,8 +61,7 @@ void write_and_draw(void (*console_takes)()) {
     write_pending();
     if (have_view_terminal()) {
         console_takes();
-        wait_for_keys_terminal();
-        draw_screen();
+        show_screen();
     }
 }
 
@@ -123,4 +110,23 @@ void display_output(char byte) {
         return;
     }
     PendingSize = display_output_slowly(byte);
+}
+
+namespace {
+
+DosKey Key;
+uint8_t KeyTaken = 0; // bytes of Key handed out
+
+} // namespace
+
+// Console input without echo (08h): a special key's second byte waits here
+// for the next call. What was written is shown before the wait.
+char read_key_without_echo() {
+    if (KeyTaken < Key.count) {
+        return static_cast<char>(Key.bytes[KeyTaken++]);
+    }
+    flush_display_output();
+    Key = read_key();
+    KeyTaken = 0;
+    return static_cast<char>(Key.bytes[KeyTaken++]);
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include "platform/posix/layer.hpp"
+#include "platform/posix/terminal.hpp"
 
 namespace {
 
@@ -64,6 +65,21 @@ void run_break_handler() {
         vector.segment == HandlerSegment && vector.offset >= 1 && vector.offset <= HandlerCount;
     InterruptHandler handler = known ? Handlers[vector.offset - 1] : end_program_on_break;
     handler();
+}
+
+namespace {
+
+// Asked for every byte of output: the break itself is out of the way.
+__attribute__((noinline, cold)) void serve_break() {
+    run_break_handler();
+}
+
+} // namespace
+
+void serve_pending_break() {
+    if (take_pending_break()) {
+        serve_break();
+    }
 }
 
 uint8_t get_break_check() {

@@ -8,10 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-struct DosKey {
-    unsigned char bytes[2];
-    uint8_t count;
-};
+#include "platform/posix/terminal.hpp"
 
 enum class KeyDecoding : uint8_t { Key, NeedMore };
 

@@ -1,17 +1,20 @@
-// Console input without echo (08h). Keys from a file or a pipe are bytes,
-// one per call, so that whatever follows stays there for the next reader.
-// Keys from a terminal are what DOS gives for them (key_decoder.hpp): a
-// special key's second byte waits here for the next call. A break (Ctrl-C or
-// Ctrl-\) during the wait runs the interrupt 23h handler; when it returns,
-// the wait goes on. The end of the input, or an error, ends the wait at once.
-// A job kept from its terminal (layer.hpp) waits until it is not.
+// Keys from standard input. Keys from a file or a pipe are bytes, one per
+// call, so that whatever follows stays there for the next reader. Keys from
+// a terminal are what DOS gives for them (key_decoder.hpp). A break (Ctrl-C
+// or Ctrl-\) during the wait is served by the services' function; when it
+// returns, the wait goes on. The end of the input, or an error, ends the
+// wait at once. A job kept from its terminal (settings.hpp) waits until it
+// is not.
 #include <errno.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/posix/hooks.hpp"
 #include "platform/posix/key_decoder.hpp"
-#include "platform/posix/layer.hpp"
+#include "platform/posix/settings.hpp"
+#include "platform/posix/signals.hpp"
+#include "platform/posix/terminal.hpp"
 #include "platform/posix/terminal_view.hpp"
 
 namespace {
@@ -25,9 +28,6 @@ enum : size_t { InputSize = 64 };
 unsigned char Input[InputSize];
 size_t InputStart = 0, InputEnd = 0;
 
-DosKey Key;
-uint8_t KeyTaken = 0; // bytes of Key handed out
-
 enum class Read : uint8_t { Bytes, Again, End };
 
 // One read of standard input, which waits until something comes: where
@@ -39,10 +39,10 @@ Read read_input(void *buffer, size_t size, ssize_t *got) {
     if (!begin_key_wait()) {
         return Read::Again;
     }
-    *got = read(StandardInput, buffer, size);
+    *got = read(STDIN_FILENO, buffer, size);
     int error = errno;
     if (*got < 0 && error == EAGAIN) {
-        pollfd ready = {StandardInput, POLLIN, 0};
+        pollfd ready = {STDIN_FILENO, POLLIN, 0};
         poll(&ready, 1, -1);
     }
     end_key_wait();
@@ -55,7 +55,7 @@ Read read_input(void *buffer, size_t size, ssize_t *got) {
 
 char read_byte_key() {
     for (;;) {
-        serve_pending_break();
+        Hooks.serve_break();
         char key;
         ssize_t got;
         switch (read_input(&key, 1, &got)) {
@@ -73,7 +73,7 @@ char read_byte_key() {
 // from its terminal waits first, as it may neither read it nor draw.
 void serve_pending_signals() {
     wait_for_keys_terminal();
-    serve_pending_break();
+    Hooks.serve_break();
     serve_pending_redraw();
 }
 
@@ -95,7 +95,7 @@ bool more_bytes_come() {
             serve_pending_signals();
         } while (!begin_key_wait());
         int left = SequenceWaitMilliseconds - milliseconds_since(start);
-        pollfd ready = {StandardInput, POLLIN, 0};
+        pollfd ready = {STDIN_FILENO, POLLIN, 0};
         int answer = left > 0 ? poll(&ready, 1, left) : 0;
         int error = errno;
         end_key_wait();
@@ -122,39 +122,37 @@ Read fill_input() {
     return result;
 }
 
-// The next key in Input; false when Input holds none yet. A key that may
-// go on waits for the rest a short while.
-bool take_key(bool input_ended) {
+// The next key in Input into key; false when Input holds none yet. A key
+// that may go on waits for the rest a short while.
+bool take_key(bool input_ended, DosKey *key) {
     if (InputStart == InputEnd) {
         return false;
     }
     size_t used = 0, size = InputEnd - InputStart;
     bool more_may_come = !input_ended && size < InputSize;
-    if (decode_key(Input + InputStart, size, more_may_come, &Key, &used) == KeyDecoding::NeedMore) {
+    if (decode_key(Input + InputStart, size, more_may_come, key, &used) == KeyDecoding::NeedMore) {
         if (more_bytes_come()) {
             return false;
         }
-        decode_key(Input + InputStart, size, false, &Key, &used);
+        decode_key(Input + InputStart, size, false, key, &used);
     }
     InputStart += used;
-    KeyTaken = 0;
     return true;
 }
 
 // The next key from the terminal; one pressed at the size notice is the
 // view's. At the end of the input, an empty key.
-void read_terminal_key() {
+DosKey read_terminal_key() {
     bool ended = false;
+    DosKey key;
     for (;;) {
         serve_pending_signals();
-        if (take_key(ended)) {
+        if (take_key(ended, &key)) {
             if (!view_takes_key()) {
-                return;
+                return key;
             }
         } else if (ended) {
-            Key = {{0, 0}, 1};
-            KeyTaken = 0;
-            return;
+            return {{0, 0}, 1};
         } else if (fill_input() == Read::End) {
             ended = true;
         }
@@ -163,14 +161,9 @@ void read_terminal_key() {
 
 } // namespace
 
-char read_key_without_echo() {
-    if (KeyTaken < Key.count) {
-        return static_cast<char>(Key.bytes[KeyTaken++]);
-    }
-    flush_display_output();
+DosKey read_key() {
     if (!keys_from_terminal()) {
-        return read_byte_key();
+        return {{static_cast<unsigned char>(read_byte_key()), 0}, 1};
     }
-    read_terminal_key();
-    return static_cast<char>(Key.bytes[KeyTaken++]);
+    return read_terminal_key();
 }

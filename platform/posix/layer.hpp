@@ -55,41 +55,8 @@ bool last_read_ended_line();
 void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn
 void end_display_output();   // the same at the end of the program, nothing kept back
 void standard_output_target_changed(); // from the handle table
-// Writes all of data, retrying short writes and EINTR; an error ends the
-// program through end_by_output_error. (Into a closed pipe, the write raises
-// SIGPIPE first, and that ends it unless the signal is ignored.)
-void write_all(int fd, const char *data, size_t size);
-
-// The terminal behind standard input (terminal.cpp). Only when standard input
-// is a terminal is anything changed. The functions are safe in a signal handler.
-void save_terminal_settings();
-bool keys_from_terminal(); // standard input is a terminal
-// The terminal of standard input has the program's process group in the
-// foreground, or it is not the program's controlling terminal.
-bool in_foreground();
-void enter_key_mode(); // no echo, no line editing, one byte at a time
-// A job in the background of its keys' terminal that the system does not
-// stop there (SIGTTIN or SIGTTOU ignored or held back) must leave that
-// terminal alone: neither change it, nor read it, nor draw.
-bool kept_from_keys_terminal();
-// Waits while kept_from_keys_terminal, looking again at every continue and
-// every fifth of a second; after a wait that ends in the foreground, key mode
-// is on and the screen is to be drawn again.
-void wait_for_keys_terminal();
-void restore_terminal_settings(); // the settings as found
-// At the end: the terminal view left (leave_view), typed-ahead keys thrown
-// away, the settings as found.
-void leave_terminal(bool cut_short);
-
-// Signals (signals.cpp).
-void install_signal_handlers();
-// Around the one call that waits for a key: while it waits, a signal's
-// handler does its work itself. begin_key_wait is false, and no wait may
-// begin, while there is work for the program to do first.
-bool begin_key_wait();
-void end_key_wait();
-void serve_pending_break(); // runs the interrupt 23h handler for a Ctrl-C that came
-[[noreturn]] void end_by_signal(int signal_number); // terminal restored, then the signal's end
+// Writes all of data; an error ends the program through end_by_output_error.
+void write_output(int fd, const char *data, size_t size);
 
 // The end of the program (process.cpp) when standard output cannot be written:
 // the terminal restored, the reason on standard error, return code 1.
@@ -105,5 +72,6 @@ void note_file_failure(int error);
 void tell(const char *subject, const char *reason);
 
 // Interrupt vectors (interrupts.cpp).
-void start_interrupts();  // vector 23h at the layer's default handler, break check off
-void run_break_handler(); // the handler that vector 23h points at now
+void start_interrupts();    // vector 23h at the layer's default handler, break check off
+void run_break_handler();   // the handler that vector 23h points at now
+void serve_pending_break(); // runs it for a break that came

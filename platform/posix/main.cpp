@@ -46,7 +46,7 @@ int main(int argc, char **argv) {
     const char *const *arguments = argv + 1;
     if (count > 0) {
         if (const Option *option = find_option(arguments[0])) {
-            write_all(StandardOutput, option->text, option->size);
+            write_output(StandardOutput, option->text, option->size);
             return 0;
         }
         if (strcmp(arguments[0], "--") == 0) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/posix/layer.hpp"
+#include "platform/posix/terminal.hpp"
 
 namespace {
 

@@ -1,18 +1,22 @@
-// Signals: Ctrl-C and Ctrl-\ reach the interrupt 23h handler, run in the
-// program's own context; Ctrl-Z suspends with the terminal as found, and the
-// screen is drawn again when the program goes on; a resized terminal gets the
-// screen drawn again; every signal whose default action ends a process ends
-// it with the terminal as found. A signal that was ignored when the program
-// started stays ignored.
+// Signals: Ctrl-C and Ctrl-\ are breaks, which the services serve by running
+// the interrupt 23h handler in the program's own context; Ctrl-Z suspends
+// with the terminal as found, and the screen is drawn again when the program
+// goes on; a resized terminal gets the screen drawn again; every signal whose
+// default action ends a process ends it with the terminal as found. A signal
+// that was ignored when the program started stays ignored.
 //
 // While the program waits for a key it does nothing but wait, so a handler
-// can do the work itself: nothing it touches is in use. At any other time it
-// leaves the work to the program, which does it before its next wait.
+// can do the work itself (a break through the services' function): nothing
+// it touches is in use. At any other time it leaves the work to the program,
+// which does it before its next wait.
 #include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/posix/layer.hpp"
+#include "platform/posix/hooks.hpp"
+#include "platform/posix/settings.hpp"
+#include "platform/posix/signals.hpp"
+#include "platform/posix/terminal.hpp"
 #include "platform/posix/terminal_view.hpp"
 
 namespace {
@@ -28,7 +32,7 @@ void on_break(int) {
     int saved_errno = errno;
     BreakPending = 1;
     if (KeyWaiting) {
-        serve_pending_break();
+        Hooks.serve_break();
     }
     errno = saved_errno;
 }
@@ -122,7 +126,7 @@ const SignalUse TerminalUses[] = {
 
 } // namespace
 
-void install_signal_handlers() {
+void install_signal_handlers(bool output_at_terminal) {
     sigemptyset(&HandledSignals);
     for (const SignalUse &use : BreakUses) {
         sigaddset(&HandledSignals, use.number);
@@ -136,7 +140,7 @@ void install_signal_handlers() {
     for (const SignalUse &use : BreakUses) {
         take_over(use.number, use.handler);
     }
-    if (!keys_from_terminal() && !StandardOutputTarget.terminal) {
+    if (!keys_from_terminal() && !output_at_terminal) {
         return;
     }
     for (const SignalUse &use : TerminalUses) {
@@ -160,16 +164,13 @@ void end_key_wait() {
     KeyWaiting = 0;
 }
 
-// Asked for every byte of output: the break itself is out of the way.
-__attribute__((noinline, cold)) void serve_break() {
-    BreakPending = 0;
-    run_break_handler();
-}
-
-void serve_pending_break() {
-    if (BreakPending) {
-        serve_break();
+// Asked for every byte of output: the usual answer is a load and a test.
+bool take_pending_break() {
+    if (!BreakPending) {
+        return false;
     }
+    BreakPending = 0;
+    return true;
 }
 
 void end_by_signal(int number) {

@@ -5,6 +5,7 @@
 #include "platform/posix/console.hpp"
 #include "platform/posix/layer.hpp"
 #include "platform/posix/screen.hpp"
+#include "platform/posix/terminal.hpp"
 
 namespace {
 
@@ -22,16 +23,13 @@ void open_closed_standard_descriptors() {
 
 } // namespace
 
-// The terminal settings are read before any signal handler could restore them;
-// key mode waits until the program may change them.
+// The terminal is taken last: a signal may then draw the screen or serve a
+// break at once.
 void start_posix_layer() {
     open_closed_standard_descriptors();
-    save_terminal_settings();
     start_handles();
     start_interrupts();
     reset_screen(TextMode);
     reset_console();
-    install_signal_handlers();
-    wait_for_keys_terminal();
-    enter_key_mode();
+    start_terminal(StandardOutputTarget.terminal, {serve_pending_break, end_by_output_error});
 }

@@ -13,9 +13,12 @@
 
 #include "platform/posix/char_width.hpp"
 #include "platform/posix/decimal.hpp"
-#include "platform/posix/layer.hpp"
+#include "platform/posix/descriptor.hpp"
+#include "platform/posix/hooks.hpp"
 #include "platform/posix/screen.hpp"
+#include "platform/posix/settings.hpp"
 #include "platform/posix/size_notice.hpp"
+#include "platform/posix/terminal.hpp"
 #include "platform/posix/utf8.hpp"
 
 namespace {
@@ -43,9 +46,12 @@ char Output[ViewOutputSize];
 size_t OutputSize = 0;
 size_t BytesPut = 0; // in all, so that a draw can tell whether it put any
 
+// A failed write is the services' to decide on.
 void send() {
     if (OutputSize > 0) {
-        write_all(TheView.fd, Output, OutputSize);
+        if (int error = write_all(TheView.fd, Output, OutputSize)) {
+            Hooks.write_failed(error);
+        }
     }
     OutputSize = 0;
 }

@@ -5,11 +5,7 @@
 // smaller than the screen first gets the size notice instead (size_notice.hpp).
 #pragma once
 
-// The terminal to draw on: the one the console's bytes were written to, or
-// for BIOS output the one behind handle 1 or the process's own.
-void set_view_terminal(int fd);
-bool have_view_terminal();
-
+// The terminal to draw on is set through terminal.hpp.
 void draw_screen();   // what changed since the last draw
 void redraw_screen(); // all of it, as if the terminal showed nothing
 

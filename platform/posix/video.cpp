@@ -9,7 +9,7 @@
 #include "platform/posix/cp437.hpp"
 #include "platform/posix/layer.hpp"
 #include "platform/posix/screen.hpp"
-#include "platform/posix/terminal_view.hpp"
+#include "platform/posix/terminal.hpp"
 
 namespace {
 

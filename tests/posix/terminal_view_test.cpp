@@ -13,6 +13,7 @@
 
 #include "platform/posix/console.hpp"
 #include "platform/posix/screen.hpp"
+#include "platform/posix/terminal.hpp"
 
 #define ESC "\x1b"
 
