@@ -63,8 +63,7 @@ struct Reader {
 } // namespace
 
 // What the handle table asks of the rest of the layer, with no display.
-void flush_display_output() {}
-void standard_output_target_changed() {}
+void standard_output_changed(const OutputTarget &) {}
 void note_file_failure(int) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -1,6 +1,8 @@
 // Display output (02h): bytes for whatever handle 1 refers to. They are
-// gathered until a key is awaited or handle 1 changes; then files and pipes
-// get them unchanged, and a terminal, the DOS console, gets its screen drawn.
+// gathered until a key is awaited, the buffer is full or handle 1 changes to
+// another descriptor; then files and pipes get them unchanged, and a
+// terminal's DOS console takes them. Its screen is drawn when a key is
+// awaited, and at the end.
 //
 // Every byte the program shows comes through here, one call each, so the
 // usual case is a store: while handle 1 stays what it was, bytes go into the
@@ -50,7 +52,14 @@ void write_output(int fd, const char *data, size_t size) {
     }
 }
 
-void standard_output_target_changed() {
+OutputTarget StandardOutputTarget = {true, false, -1};
+
+// What was written for another descriptor goes there now: it may close.
+void standard_output_changed(const OutputTarget &target) {
+    if (target.fd != PendingTarget.fd) {
+        write_pending();
+    }
+    StandardOutputTarget = target;
     FastLimit = PendingSize;
 }
 

@@ -215,21 +215,20 @@ size_t read_buffered(OpenFile *file, char *buffer, size_t count) {
     return taken;
 }
 
-// What handle 1 refers to, asked for every byte of display output: kept
-// up to date by every call that changes handle 1.
-void standard_output_changed() {
+// Display output is told what handle 1 refers to at every change of handle
+// 1, before the file it referred to may close: what was written for that
+// file reaches it.
+void tell_standard_output() {
     OpenFile *file = file_of(StandardOutput);
     if (file == nullptr || file->kind != FileKind::Descriptor) {
-        StandardOutputTarget = {true, false, -1};
+        standard_output_changed({true, false, -1});
     } else {
-        StandardOutputTarget = {false, (file->information & DeviceIsConsoleOutput) != 0, file->fd};
+        standard_output_changed(
+            {false, (file->information & DeviceIsConsoleOutput) != 0, file->fd});
     }
-    standard_output_target_changed();
 }
 
 } // namespace
-
-OutputTarget StandardOutputTarget = {true, false, -1};
 
 void start_handles() {
     CursorHandle = NoHandle;
@@ -248,7 +247,7 @@ void start_handles() {
     for (int fd = StandardInput; fd <= StandardError; ++fd) {
         add_file(fd, false, &handle);
     }
-    standard_output_changed();
+    tell_standard_output();
 }
 
 bool create_file(const char *name, uint16_t, Handle *handle) {
@@ -277,17 +276,16 @@ bool open_file(const char *name, uint8_t access, Handle *handle) {
 }
 
 bool close_file(Handle handle) {
-    flush_display_output();
     put_cursor_back();
     OpenFile *file = file_of(handle);
     if (file == nullptr) {
         return false;
     }
     Handles[handle] = nullptr;
-    release(file);
     if (handle == StandardOutput) {
-        standard_output_changed();
+        tell_standard_output();
     }
+    release(file);
     return true;
 }
 
@@ -359,15 +357,15 @@ bool force_duplicate_handle(Handle source, Handle target) {
     if (file == nullptr || target >= HandleCount) {
         return false;
     }
-    flush_display_output();
     put_cursor_back();
     ++file->users;
-    if (OpenFile *previous = file_of(target)) {
-        release(previous);
-    }
-    Handles[target] = Handles[source];
+    OpenFile *previous = file_of(target);
+    Handles[target] = file;
     if (target == StandardOutput) {
-        standard_output_changed();
+        tell_standard_output();
+    }
+    if (previous != nullptr) {
+        release(previous);
     }
     return true;
 }

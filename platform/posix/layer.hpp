@@ -41,20 +41,22 @@ bool matches_dos_pattern(const char *pattern, const char *name);
 // The handle table (handles.cpp).
 enum : Handle { HandleCount = 20 };
 void start_handles(); // handles 0 to 2 over descriptors 0 to 2, all others free
+// Whether the last read ended a line: it delivered LF last, or nothing. A
+// row the line reader shows after a read that did not is a line it cut.
+bool last_read_ended_line();
+
+// Display output (display.cpp).
 struct OutputTarget {
     bool discard;  // the null device, or no file at all
     bool terminal; // the descriptor is a terminal: output goes to the DOS console there
     int fd;
 };
 extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
-// Whether the last read ended a line: it delivered LF last, or nothing. A
-// row the line reader shows after a read that did not is a line it cut.
-bool last_read_ended_line();
-
-// Display output (display.cpp).
+// From the handle table, at every change of handle 1: bytes written before
+// go to the target they were written for.
+void standard_output_changed(const OutputTarget &target);
 void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn
 void end_display_output();   // the same at the end of the program, nothing kept back
-void standard_output_target_changed(); // from the handle table
 // Writes all of data; an error ends the program through end_by_output_error.
 void write_output(int fd, const char *data, size_t size);
 
