@@ -102,6 +102,27 @@ OpenFile *find_unused_file() {
     return nullptr;
 }
 
+// Display output is told what handle 1 refers to at every change of handle
+// 1, before the file it referred to may close: what was written for that
+// file reaches it.
+void tell_standard_output() {
+    OpenFile *file = file_of(StandardOutput);
+    if (file == nullptr || file->kind != FileKind::Descriptor) {
+        standard_output_changed({true, false, -1});
+    } else {
+        standard_output_changed(
+            {false, (file->information & DeviceIsConsoleOutput) != 0, file->fd});
+    }
+}
+
+// Every change of a handle comes here.
+void set_handle(Handle handle, OpenFile *file) {
+    Handles[handle] = file;
+    if (handle == StandardOutput) {
+        tell_standard_output();
+    }
+}
+
 void release(OpenFile *file) {
     if (--file->users == 0) {
         if (file->kind == FileKind::Descriptor && file->buffered) {
@@ -125,7 +146,7 @@ bool add_file(int fd, bool buffered, Handle *handle) {
     file->buffered = buffered;
     file->fd = fd;
     file->information = null_device ? NullInformation : descriptor_information(fd);
-    Handles[h] = file;
+    set_handle(h, file);
     *handle = h;
     return true;
 }
@@ -215,27 +236,14 @@ size_t read_buffered(OpenFile *file, char *buffer, size_t count) {
     return taken;
 }
 
-// Display output is told what handle 1 refers to at every change of handle
-// 1, before the file it referred to may close: what was written for that
-// file reaches it.
-void tell_standard_output() {
-    OpenFile *file = file_of(StandardOutput);
-    if (file == nullptr || file->kind != FileKind::Descriptor) {
-        standard_output_changed({true, false, -1});
-    } else {
-        standard_output_changed(
-            {false, (file->information & DeviceIsConsoleOutput) != 0, file->fd});
-    }
-}
-
 } // namespace
 
 void start_handles() {
     CursorHandle = NoHandle;
     CursorNext = CursorEnd = nullptr;
     LastReadEndedLine = true;
-    for (OpenFile *&handle : Handles) {
-        handle = nullptr;
+    for (Handle handle = 0; handle < HandleCount; ++handle) {
+        set_handle(handle, nullptr);
     }
     for (OpenFile &file : Files) {
         if (file.kind != FileKind::Unused) {
@@ -247,7 +255,6 @@ void start_handles() {
     for (int fd = StandardInput; fd <= StandardError; ++fd) {
         add_file(fd, false, &handle);
     }
-    tell_standard_output();
 }
 
 bool create_file(const char *name, uint16_t, Handle *handle) {
@@ -281,10 +288,7 @@ bool close_file(Handle handle) {
     if (file == nullptr) {
         return false;
     }
-    Handles[handle] = nullptr;
-    if (handle == StandardOutput) {
-        tell_standard_output();
-    }
+    set_handle(handle, nullptr);
     release(file);
     return true;
 }
@@ -347,7 +351,7 @@ bool duplicate_handle(Handle handle, Handle *copy) {
     if (file == nullptr || !find_free_handle(copy)) {
         return false;
     }
-    Handles[*copy] = Handles[handle];
+    set_handle(*copy, file);
     ++file->users;
     return true;
 }
@@ -360,10 +364,7 @@ bool force_duplicate_handle(Handle source, Handle target) {
     put_cursor_back();
     ++file->users;
     OpenFile *previous = file_of(target);
-    Handles[target] = file;
-    if (target == StandardOutput) {
-        tell_standard_output();
-    }
+    set_handle(target, file);
     if (previous != nullptr) {
         release(previous);
     }

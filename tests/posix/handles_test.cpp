@@ -210,6 +210,26 @@ TEST_F(HandleTableTest, DisplayOutputFollowsHandleOne) {
     EXPECT_EQ(TemporaryDirectory::read(path), "\x1b[6n\x01\xff|end");
 }
 
+// Once handle 1 is free, the next handle made is handle 1, by an open, a
+// create or a duplicate; display output reaches that file then.
+TEST_F(HandleTableTest, DisplayOutputReachesTheFileANewHandleOneRefersTo) {
+    std::string first = directory.path("first.bin"), second = directory.path("second.bin");
+    Handle saved = NoHandle, file = NoHandle, other = NoHandle, copy = NoHandle;
+    ASSERT_TRUE(duplicate_handle(StandardOutput, &saved));
+    ASSERT_TRUE(close_file(StandardOutput));
+    ASSERT_TRUE(create_file(first.c_str(), AttributeOrdinary, &file));
+    EXPECT_EQ(file, StandardOutput);
+    display("created");
+    ASSERT_TRUE(create_file(second.c_str(), AttributeOrdinary, &other));
+    ASSERT_TRUE(close_file(StandardOutput));
+    ASSERT_TRUE(duplicate_handle(other, &copy));
+    EXPECT_EQ(copy, StandardOutput);
+    display("duplicated");
+    ASSERT_TRUE(force_duplicate_handle(saved, StandardOutput));
+    EXPECT_EQ(TemporaryDirectory::read(first), "created");
+    EXPECT_EQ(TemporaryDirectory::read(second), "duplicated");
+}
+
 TEST_F(HandleTableTest, DeviceInformationTellsFilesFromDevices) {
     uint16_t information = 0xFFFF;
     ASSERT_TRUE(get_device_information(open_or_fail(directory.write("f", "")), &information));
