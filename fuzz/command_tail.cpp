@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "pager/pager.hpp"
-#include "platform/posix/layer.hpp"
+#include "platform/posix/dos/command_tail.hpp"
+#include "platform/posix/dos/names.hpp"
 
 namespace {
 

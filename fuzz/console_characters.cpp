@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/char_width.hpp"
-#include "platform/posix/console.hpp"
-#include "platform/posix/cp437.hpp"
-#include "platform/posix/screen.hpp"
+#include "platform/posix/console/char_width.hpp"
+#include "platform/posix/console/console.hpp"
+#include "platform/posix/console/cp437.hpp"
+#include "platform/posix/console/screen.hpp"
 
 namespace {
 

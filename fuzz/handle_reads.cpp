@@ -18,7 +18,9 @@
 #include <string>
 
 #include "fuzz/scripted_io.hpp"
-#include "platform/posix/layer.hpp"
+#include "platform/posix/dos/console.hpp"
+#include "platform/posix/dos/handles.hpp"
+#include "platform/posix/dos/memory.hpp"
 
 namespace {
 

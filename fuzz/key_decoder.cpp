@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix/key_decoder.hpp"
+#include "platform/posix/terminal/key_decoder.hpp"
 
 namespace {
 

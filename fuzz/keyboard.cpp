@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "fuzz/scripted_io.hpp"
-#include "platform/posix/hooks.hpp"
-#include "platform/posix/key_decoder.hpp"
-#include "platform/posix/settings.hpp"
-#include "platform/posix/signals.hpp"
-#include "platform/posix/terminal_view.hpp"
+#include "platform/posix/terminal/hooks.hpp"
+#include "platform/posix/terminal/key_decoder.hpp"
+#include "platform/posix/terminal/settings.hpp"
+#include "platform/posix/terminal/signals.hpp"
+#include "platform/posix/terminal/view.hpp"
 
 namespace {
 

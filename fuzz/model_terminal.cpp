@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/posix/char_width.hpp"
+#include "platform/posix/console/char_width.hpp"
 
 namespace {
 

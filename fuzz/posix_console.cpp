@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "platform/posix/console.hpp"
-#include "platform/posix/descriptor.hpp"
-#include "platform/posix/screen.hpp"
-#include "platform/posix/settings.hpp"
-#include "platform/posix/terminal.hpp"
-#include "platform/posix/terminal_view.hpp"
+#include "platform/posix/console/console.hpp"
+#include "platform/posix/base/descriptor.hpp"
+#include "platform/posix/console/screen.hpp"
+#include "platform/posix/terminal/settings.hpp"
+#include "platform/posix/terminal/terminal.hpp"
+#include "platform/posix/terminal/view.hpp"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "model_terminal.hpp"
-#include "platform/posix/console.hpp"
-#include "platform/posix/descriptor.hpp"
-#include "platform/posix/screen.hpp"
-#include "platform/posix/settings.hpp"
-#include "platform/posix/size_notice.hpp"
-#include "platform/posix/terminal.hpp"
-#include "platform/posix/terminal_view.hpp"
+#include "platform/posix/console/console.hpp"
+#include "platform/posix/base/descriptor.hpp"
+#include "platform/posix/console/screen.hpp"
+#include "platform/posix/terminal/settings.hpp"
+#include "platform/posix/terminal/size_notice.hpp"
+#include "platform/posix/terminal/terminal.hpp"
+#include "platform/posix/terminal/view.hpp"
 
 namespace {
 

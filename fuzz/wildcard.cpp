@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/posix/layer.hpp"
+#include "platform/posix/dos/wildcard.hpp"
 
 namespace {
 

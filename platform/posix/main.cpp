@@ -4,7 +4,11 @@
 // dropped, so that the next argument is the file spec whatever it is.
 #include <string.h>
 
-#include "platform/posix/layer.hpp"
+#include "platform/platform.hpp"
+#include "platform/posix/dos/command_tail.hpp"
+#include "platform/posix/dos/console.hpp"
+#include "platform/posix/dos/memory.hpp"
+#include "platform/posix/dos/start.hpp"
 
 namespace {
 

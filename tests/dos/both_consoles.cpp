@@ -1,7 +1,7 @@
 #include "both_consoles.hpp"
 
 #include "platform/dos/console_filter.hpp"
-#include "platform/posix/console_sequences.hpp"
+#include "platform/posix/console/sequence_parser.hpp"
 
 namespace {
 

@@ -1,0 +1,45 @@
+# cmake -DROOM=<room> "-DUSES=<rooms below>" -DSTAMP=<file> -P check_includes.cmake -- <files>
+# Whether the files of a room of the POSIX layer include only what the room
+# may use: of the layer, its own room and the rooms below it, and of the
+# terminal room, from above, terminal.hpp alone; of the rest of the source
+# tree, the table of passed sequences, and in the services' room platform.hpp.
+# Writes STAMP when they do; stops the build when they do not.
+cmake_minimum_required(VERSION 3.25)
+set(allowed platform/passed_sequences.hpp)
+if(ROOM STREQUAL "dos")
+  list(APPEND allowed platform/platform.hpp)
+endif()
+set(rooms ${ROOM} ${USES})
+set(wrong)
+math(EXPR last "${CMAKE_ARGC} - 1")
+set(files OFF)
+foreach(index RANGE ${last})
+  set(file "${CMAKE_ARGV${index}}")
+  if(file STREQUAL "--")
+    set(files ON)
+    continue()
+  elseif(NOT files)
+    continue()
+  endif()
+  file(STRINGS ${file} includes REGEX "^#include \"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+    if(included IN_LIST allowed)
+      continue()
+    elseif(included MATCHES "^platform/posix/([a-z]+)/")
+      set(room ${CMAKE_MATCH_1})
+      if(room IN_LIST rooms AND (room STREQUAL ROOM OR NOT room STREQUAL "terminal"
+                                 OR included STREQUAL "platform/posix/terminal/terminal.hpp"))
+        continue()
+      endif()
+    elseif(NOT included MATCHES "^(platform|pager|runtime)/")
+      continue() # a header of the room itself, or a generated one
+    endif()
+    list(APPEND wrong "${file}: ${included}")
+  endforeach()
+endforeach()
+if(wrong)
+  list(JOIN wrong "\n  " wrong)
+  message(FATAL_ERROR "The ${ROOM} room includes what it may not use:\n  ${wrong}")
+endif()
+file(TOUCH ${STAMP})

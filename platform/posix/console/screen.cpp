@@ -1,0 +1,291 @@
+#include "platform/posix/console/screen.hpp"
+
+#include <string.h>
+
+#include "platform/posix/console/char_width.hpp"
+
+namespace {
+
+Cell Cells[ScreenRows][ScreenColumns];
+
+} // namespace
+
+constinit Screen DosScreen = [] {
+    Screen screen = {};
+    for (uint8_t row = 0; row < ScreenRows; ++row) {
+        screen.rows[row] = Cells[row];
+    }
+    return screen;
+}();
+
+namespace {
+
+enum : uint32_t { Blank = ' ' };
+
+constexpr Cell blank_cell(uint8_t attribute) {
+    return {Blank, 0, attribute, CellPart::Whole, 0};
+}
+
+// Writing over one half of a wide character blanks its other half.
+void break_wide_character(uint8_t row, uint8_t column) {
+    Cell *cells = DosScreen.rows[row];
+    if (cells[column].part == CellPart::WideRight && column > 0) {
+        cells[column - 1] = blank_cell(cells[column - 1].attribute);
+    } else if (cells[column].part == CellPart::WideLeft && column + 1 < ScreenColumns) {
+        cells[column + 1] = blank_cell(cells[column + 1].attribute);
+    }
+}
+
+void store(uint8_t row, uint8_t column, Cell cell) {
+    if (DosScreen.rows[row][column].part != CellPart::Whole) {
+        break_wide_character(row, column);
+    }
+    DosScreen.rows[row][column] = cell;
+}
+
+// New lines come in light grey on black, as the BIOS scrolls in text mode.
+void scroll_up() {
+    Cell *top = DosScreen.rows[0];
+    for (uint8_t row = 1; row < ScreenRows; ++row) {
+        DosScreen.rows[row - 1] = DosScreen.rows[row];
+    }
+    DosScreen.rows[ScreenRows - 1] = top;
+    for (uint8_t column = 0; column < ScreenColumns; ++column) {
+        top[column] = blank_cell(DefaultAttribute);
+    }
+    if (DosScreen.last_written >= top && DosScreen.last_written < top + ScreenColumns) {
+        DosScreen.last_written = nullptr;
+    }
+}
+
+void advance(uint8_t columns, bool line_wrap) {
+    if (DosScreen.column + columns < ScreenColumns) {
+        DosScreen.column += columns;
+    } else if (line_wrap) {
+        DosScreen.column = 0;
+        line_feed();
+    } else {
+        DosScreen.column = ScreenColumns - 1;
+    }
+}
+
+void attach_mark(uint32_t mark) {
+    Cell *cell = DosScreen.last_written;
+    if (cell != nullptr && cell->mark == 0) {
+        cell->mark = mark;
+    }
+}
+
+uint8_t attribute_for(int attribute, uint8_t row, uint8_t column) {
+    return attribute == KeepAttribute ? DosScreen.rows[row][column].attribute
+                                      : static_cast<uint8_t>(attribute);
+}
+
+// A wide character that would stand in the last column goes to the next
+// line, as it cannot be cut; with line wrap off it is replaced.
+void put_wide_character(uint32_t character, int attribute, bool line_wrap) {
+    if (DosScreen.column + 1 == ScreenColumns && line_wrap) {
+        DosScreen.column = 0;
+        line_feed();
+    }
+    if (DosScreen.column + 1 == ScreenColumns) {
+        put_character(ReplacementCharacter, attribute, line_wrap);
+        return;
+    }
+    uint8_t row = DosScreen.row, column = DosScreen.column;
+    uint8_t colours = attribute_for(attribute, row, column);
+    store(row, column, {character, 0, colours, CellPart::WideLeft, 0});
+    store(row, column + 1, {0, 0, colours, CellPart::WideRight, 0});
+    DosScreen.last_written = &DosScreen.rows[row][column];
+    advance(2, line_wrap);
+}
+
+__attribute__((noinline)) void put_character_slowly(uint32_t character, int attribute,
+                                                    bool line_wrap) {
+    int width = char_width(character);
+    if (width == 0) {
+        attach_mark(character);
+        return;
+    }
+    if (!cursor_on_screen()) {
+        advance(1, line_wrap);
+        return;
+    }
+    if (width == 2) {
+        put_wide_character(character, attribute, line_wrap);
+        return;
+    }
+    uint32_t shown = width > 0 ? character : uint32_t{ReplacementCharacter};
+    uint8_t row = DosScreen.row, column = DosScreen.column;
+    store(row, column, {shown, 0, attribute_for(attribute, row, column), CellPart::Whole, 0});
+    DosScreen.last_written = &DosScreen.rows[row][column];
+    advance(1, line_wrap);
+}
+
+} // namespace
+
+void reset_screen(uint8_t video_mode) {
+    DosScreen.video_mode = video_mode;
+    DosScreen.bell = false;
+    clear_screen(DefaultAttribute);
+}
+
+void clear_screen(uint8_t attribute) {
+    Cell blank_row[ScreenColumns];
+    for (Cell &cell : blank_row) {
+        cell = blank_cell(attribute);
+    }
+    for (Cell *row : DosScreen.rows) {
+        memcpy(row, blank_row, sizeof blank_row);
+    }
+    set_cursor(0, 0);
+}
+
+void set_cursor(uint8_t row, uint8_t column) {
+    DosScreen.row = row;
+    DosScreen.column = column;
+    DosScreen.last_written = nullptr;
+}
+
+bool cursor_on_screen() {
+    return DosScreen.row < ScreenRows && DosScreen.column < ScreenColumns;
+}
+
+// Every character shown comes through here: the usual one (one column, in a
+// cell of a whole character, before the last column) is a store and a step.
+void put_character(uint32_t character, int attribute, bool line_wrap) {
+    uint8_t row = DosScreen.row, column = DosScreen.column;
+    if (row < ScreenRows && column + 1 < ScreenColumns && char_width(character) == 1) {
+        Cell &cell = DosScreen.rows[row][column];
+        if (cell.part == CellPart::Whole) {
+            uint8_t colours = attribute == KeepAttribute ? cell.attribute : uint8_t(attribute);
+            cell = {character, 0, colours, CellPart::Whole, 0};
+            DosScreen.last_written = &cell;
+            DosScreen.column = column + 1;
+            return;
+        }
+    }
+    put_character_slowly(character, attribute, line_wrap);
+}
+
+namespace {
+
+bool is_plain(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+// The plain characters from characters up to count are stored in the cells
+// from cell on, as far as each cell holds a whole character; returns how many.
+// With keep_attribute, each cell keeps its own attribute.
+template <bool keep_attribute>
+size_t store_plain_characters(Cell *cell, const unsigned char *characters, size_t count,
+                              uint8_t attribute) {
+    const unsigned char *next = characters, *end = characters + count;
+    for (; next < end && is_plain(*next) && cell->part == CellPart::Whole; ++next, ++cell) {
+        cell->character = *next;
+        cell->mark = 0;
+        if (!keep_attribute) {
+            cell->attribute = attribute;
+        }
+    }
+    return static_cast<size_t>(next - characters);
+}
+
+size_t store_plain_characters(Cell *cell, const unsigned char *characters, size_t count,
+                              int attribute) {
+    if (attribute == KeepAttribute) {
+        return store_plain_characters<true>(cell, characters, count, 0);
+    }
+    return store_plain_characters<false>(cell, characters, count, uint8_t(attribute));
+}
+
+} // namespace
+
+// Most of a screen is printable ASCII: what of it stands in a row before the
+// row's last column is stored in one loop and the cursor moved once.
+size_t put_plain_characters(const unsigned char *characters, size_t count, int attribute,
+                            bool line_wrap) {
+    size_t done = 0;
+    while (done < count && is_plain(characters[done])) {
+        uint8_t row = DosScreen.row, column = DosScreen.column;
+        size_t stored = 0;
+        if (row < ScreenRows && column + 1 < ScreenColumns) {
+            size_t room = ScreenColumns - 1 - column;
+            size_t left = count - done;
+            stored = store_plain_characters(DosScreen.rows[row] + column, characters + done,
+                                            left < room ? left : room, attribute);
+        }
+        if (stored > 0) {
+            DosScreen.column = static_cast<uint8_t>(column + stored);
+            DosScreen.last_written = &DosScreen.rows[row][column + stored - 1];
+        } else {
+            put_character_slowly(characters[done], attribute, line_wrap);
+            stored = 1;
+        }
+        done += stored;
+    }
+    return done;
+}
+
+void write_cell(uint32_t character, uint8_t attribute) {
+    if (cursor_on_screen()) {
+        store(DosScreen.row, DosScreen.column, {character, 0, attribute, CellPart::Whole, 0});
+    }
+}
+
+void line_feed() {
+    if (DosScreen.row + 1 >= ScreenRows) {
+        DosScreen.row = ScreenRows - 1;
+        scroll_up();
+    } else {
+        ++DosScreen.row;
+    }
+}
+
+void carriage_return() {
+    DosScreen.column = 0;
+}
+
+void backspace() {
+    if (DosScreen.column > 0) {
+        --DosScreen.column;
+    }
+}
+
+void erase_to_end_of_line(uint8_t attribute) {
+    if (!cursor_on_screen()) {
+        return;
+    }
+    break_wide_character(DosScreen.row, DosScreen.column);
+    for (uint8_t column = DosScreen.column; column < ScreenColumns; ++column) {
+        DosScreen.rows[DosScreen.row][column] = blank_cell(attribute);
+    }
+}
+
+namespace {
+
+enum : unsigned char { Bel = 7, Bs = 8, Lf = 10, Cr = 13 };
+
+void ring_bell() {
+    DosScreen.bell = true;
+}
+
+struct Control {
+    unsigned char byte;
+    void (*carry_out)();
+};
+
+const Control Controls[] = {
+    {Bel, ring_bell}, {Bs, backspace}, {Lf, line_feed}, {Cr, carriage_return}};
+
+} // namespace
+
+bool carry_out_control(unsigned char byte) {
+    for (const Control &control : Controls) {
+        if (control.byte == byte) {
+            control.carry_out();
+            return true;
+        }
+    }
+    return false;
+}

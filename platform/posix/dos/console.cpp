@@ -1,0 +1,164 @@
+// The console services: display output (02h), console input without echo
+// (08h) and the Ctrl-Break checking state (33h).
+//
+// Display output: bytes for whatever handle 1 refers to. They are
+// gathered until a key is awaited, the buffer is full or handle 1 changes to
+// another descriptor; then files and pipes get them unchanged, and a
+// terminal's DOS console takes them. Its screen is drawn when a key is
+// awaited, and at the end.
+//
+// Every byte the program shows comes through here, one call each, so the
+// usual case is a store: while handle 1 stays what it was, bytes go into the
+// buffer up to FastLimit without a question. Every other case, and the first
+// byte after a change, takes the slow path, which sets FastLimit anew. (The
+// buffer is filled by index: a store into the array cannot change the
+// index, so the loop that calls may keep it in a register.) A break
+// that comes meanwhile is served there, or at the latest when the bytes go
+// out: at the end of the screen.
+//
+// Bytes for a terminal all take the slow path: there each line feed is told
+// as the end of a line or of a row that the line reader cut, while the read
+// before it is still the last one, and the console is told of a cut row.
+#include "platform/posix/console/console.hpp"
+#include "platform/platform.hpp"
+#include "platform/posix/base/descriptor.hpp"
+#include "platform/posix/dos/console.hpp"
+#include "platform/posix/dos/handles.hpp"
+#include "platform/posix/dos/memory.hpp"
+#include "platform/posix/dos/vectors.hpp"
+#include "platform/posix/terminal/terminal.hpp"
+
+namespace {
+
+enum : size_t { OutputBufferSize = 16384 };
+
+char Pending[OutputBufferSize];
+size_t PendingSize = 0;
+size_t FastLimit = 0; // PendingSize up to here needs no check of handle 1
+OutputTarget PendingTarget = {true, false, -1};
+
+void write_pending() {
+    size_t size = PendingSize;
+    PendingSize = FastLimit = 0;
+    if (size == 0) {
+        return;
+    }
+    if (PendingTarget.terminal) {
+        set_view_terminal(PendingTarget.fd);
+        console_write(Pending, size);
+    } else {
+        write_output(PendingTarget.fd, Pending, size);
+    }
+}
+
+} // namespace
+
+void write_output(int fd, const char *data, size_t size) {
+    if (int error = write_all(fd, data, size)) {
+        end_by_output_error(error);
+    }
+}
+
+OutputTarget StandardOutputTarget = {true, false, -1};
+
+// What was written for another descriptor goes there now: it may close.
+void standard_output_changed(const OutputTarget &target) {
+    if (target.fd != PendingTarget.fd) {
+        write_pending();
+    }
+    StandardOutputTarget = target;
+    FastLimit = PendingSize;
+}
+
+namespace {
+
+void write_and_draw(void (*console_takes)()) {
+    serve_pending_break();
+    write_pending();
+    if (have_view_terminal()) {
+        console_takes();
+        show_screen();
+    }
+}
+
+} // namespace
+
+void flush_display_output() {
+    write_and_draw(console_flush);
+}
+
+void end_display_output() {
+    write_and_draw(console_end);
+}
+
+namespace {
+
+// Returns PendingSize as it leaves it, for display_output to store: so the
+// size is known on every way back into a loop of output, and is not loaded
+// again from memory for each byte.
+__attribute__((noinline)) size_t display_output_slowly(char byte) {
+    serve_pending_break();
+    const OutputTarget &target = StandardOutputTarget;
+    if (target.discard) {
+        FastLimit = PendingSize;
+        return PendingSize;
+    }
+    if (target.fd != PendingTarget.fd || PendingSize == OutputBufferSize) {
+        write_pending();
+    }
+    PendingTarget = target;
+    Pending[PendingSize++] = byte;
+    FastLimit = target.terminal ? 0 : size_t{OutputBufferSize};
+    if (target.terminal && byte == '\n' && !last_read_ended_line()) {
+        write_pending();
+        console_mark_cut_row();
+    }
+    return PendingSize;
+}
+
+} // namespace
+
+void display_output(char byte) {
+    size_t size = PendingSize;
+    if (size < FastLimit) {
+        Pending[size] = byte;
+        PendingSize = size + 1;
+        return;
+    }
+    PendingSize = display_output_slowly(byte);
+}
+
+namespace {
+
+DosKey Key;
+uint8_t KeyTaken = 0; // bytes of Key handed out
+
+} // namespace
+
+// Console input without echo: a special key's second byte waits here for
+// the next call. What was written is shown before the wait.
+char read_key_without_echo() {
+    if (KeyTaken < Key.count) {
+        return static_cast<char>(Key.bytes[KeyTaken++]);
+    }
+    flush_display_output();
+    Key = read_key();
+    KeyTaken = 0;
+    return static_cast<char>(Key.bytes[KeyTaken++]);
+}
+
+namespace {
+
+uint8_t BreakCheck = 0;
+
+} // namespace
+
+// The Ctrl-Break checking state, as the program sets it: a break is served
+// at the same points whatever it is.
+uint8_t get_break_check() {
+    return BreakCheck;
+}
+
+void set_break_check(uint8_t on) {
+    BreakCheck = on != 0 ? 1 : 0;
+}

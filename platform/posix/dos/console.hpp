@@ -1,0 +1,18 @@
+// Display output (console.cpp), beyond the services of platform.hpp.
+#pragma once
+
+#include <stddef.h>
+
+struct OutputTarget {
+    bool discard;  // the null device, or no file at all
+    bool terminal; // the descriptor is a terminal: output goes to the DOS console there
+    int fd;
+};
+extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
+// From the handle table, at every change of handle 1: bytes written before
+// go to the target they were written for.
+void standard_output_changed(const OutputTarget &target);
+void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn
+void end_display_output();   // the same at the end of the program, nothing kept back
+// Writes all of data; an error ends the program through end_by_output_error.
+void write_output(int fd, const char *data, size_t size);

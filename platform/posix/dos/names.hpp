@@ -1,0 +1,22 @@
+// Names as the layer receives them (names.cpp).
+#pragma once
+
+#include <limits.h>
+#include <stddef.h>
+
+// Every name the layer receives, with "\" taken as "/" and an alias at its
+// start as the argument it stands for. A name may be a path of PATH_MAX
+// bytes with the "\*.*" that the file search appends.
+enum : size_t { PosixNameSize = PATH_MAX + 8 };
+bool to_posix_name(const char *name, char *out); // false when it does not fit PosixNameSize
+
+// Aliases, for the command tail: at most one for each argument the tail
+// tokenizer keeps, each of at most AliasSize bytes.
+enum : size_t { AliasCount = 20, AliasSize = 3 };
+void forget_aliases();
+size_t make_alias(const char *name, char *alias); // its length; 0 when none is left
+// Gives the aliases in the tail text their mark, once the text is complete.
+void mark_aliases(char *text, size_t length);
+
+bool holds_wildcard(const char *name);
+bool names_null_device(const char *posix_name); // "nul" in any case, after any directory

@@ -1,6 +1,0 @@
-// The services' functions that start_terminal registered (hooks.cpp).
-#pragma once
-
-#include "platform/posix/terminal.hpp"
-
-extern TerminalHooks Hooks;

@@ -1,0 +1,92 @@
+#include "platform/posix/console/screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where a run of plain text starts, and what stands in its way.
+struct RunCase {
+    const char *name;
+    uint8_t row, column;
+    int attribute;
+    bool line_wrap;
+    std::vector<uint8_t> wide_at; // columns of row 0 where a wide character begins
+};
+
+const RunCase RunCases[] = {
+    {"from the start of a row", 0, 0, KeepAttribute, true, {}},
+    {"into the last column, wrapping", 0, 70, 0x1E, true, {}},
+    {"into the last column, not wrapping", 0, 75, KeepAttribute, false, {}},
+    {"from the last column", 0, 79, 0x4F, true, {}},
+    {"at the bottom, scrolling", 24, 60, 0x2A, true, {}},
+    {"over wide characters", 0, 3, 0x1E, true, {4, 9, 78}},
+    {"from the right half of a wide character", 0, 5, KeepAttribute, true, {4}},
+    {"off the screen, as the BIOS can put the cursor", 25, 10, 0x07, true, {}},
+    {"beyond the last column", 0, 83, 0x07, false, {}},
+};
+
+void set_up(const RunCase &c) {
+    reset_screen(TextMode);
+    for (uint8_t column = 0; column < ScreenColumns; ++column) {
+        DosScreen.rows[0][column].attribute = static_cast<uint8_t>(column); // for KeepAttribute
+    }
+    for (uint8_t column : c.wide_at) {
+        set_cursor(0, column);
+        put_character(0x4E2D, 0x07, true);
+    }
+    set_cursor(c.row, c.column);
+    put_character('@', 0x07, true); // so that last_written is set before the run
+    set_cursor(c.row, c.column);
+}
+
+std::vector<uint8_t> screen_bytes() {
+    std::vector<uint8_t> bytes;
+    for (Cell *row : DosScreen.rows) {
+        const uint8_t *cells = reinterpret_cast<const uint8_t *>(row);
+        bytes.insert(bytes.end(), cells, cells + ScreenColumns * sizeof(Cell));
+    }
+    bytes.push_back(DosScreen.row);
+    bytes.push_back(DosScreen.column);
+    return bytes;
+}
+
+// Where on the screen a cell is, as row * columns + column; -1 for none.
+int position_of(const Cell *cell) {
+    for (int row = 0; row < ScreenRows; ++row) {
+        if (cell >= DosScreen.rows[row] && cell < DosScreen.rows[row] + ScreenColumns) {
+            return row * ScreenColumns + static_cast<int>(cell - DosScreen.rows[row]);
+        }
+    }
+    return -1;
+}
+
+// A run put at once leaves the screen as its characters put one by one, and
+// stops at the first byte that is not printable ASCII.
+TEST(ScreenTest, PlainRunIsPutAsItsCharactersOneByOne) {
+    std::string characters;
+    for (int i = 0; i < 100; ++i) {
+        characters += static_cast<char>(' ' + i % 95);
+    }
+    const std::string run = characters + "\x7frest";
+    for (const RunCase &c : RunCases) {
+        SCOPED_TRACE(c.name);
+        set_up(c);
+        for (char character : characters) {
+            put_character(static_cast<unsigned char>(character), c.attribute, c.line_wrap);
+        }
+        std::vector<uint8_t> expected = screen_bytes();
+        int expected_last = position_of(DosScreen.last_written);
+
+        set_up(c);
+        size_t taken = put_plain_characters(reinterpret_cast<const unsigned char *>(run.data()),
+                                            run.size(), c.attribute, c.line_wrap);
+        EXPECT_EQ(taken, characters.size());
+        EXPECT_EQ(screen_bytes(), expected);
+        EXPECT_EQ(position_of(DosScreen.last_written), expected_last);
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "platform/platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "temporary_directory.hpp"
+
+namespace {
+
+// The transfer area with guard bytes behind it: nothing may be written there.
+struct GuardedArea {
+    DiskTransferArea area;
+    uint8_t guard[8];
+};
+
+class FileSearchTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        directory.write("one.txt", "12345");
+        directory.write("two.TXT", "");
+        directory.write("README", "");
+        directory.write(".hidden", "");
+        directory.write("a_very_long_file_name.text", "");
+        directory.make_directory("sub");
+        directory.write("sub/inner.txt", "");
+        directory.make_directory("sub.txt");
+        memset(&dta, 0, sizeof dta);
+        set_transfer_area(&dta.area);
+    }
+
+    void TearDown() override {
+        for (uint8_t byte : dta.guard) {
+            EXPECT_EQ(byte, 0);
+        }
+    }
+
+    // Every name a search for the pattern finds, through find first and next.
+    std::multiset<std::string> found(const std::string &pattern) {
+        std::multiset<std::string> names;
+        std::string path = directory.path(pattern);
+        for (bool more = find_first_match(path.c_str(), AttributeOrdinary); more;
+             more = find_next_match()) {
+            names.insert(dta.area.name);
+        }
+        return names;
+    }
+
+    TemporaryDirectory directory;
+    GuardedArea dta;
+};
+
+using Names = std::multiset<std::string>;
+
+TEST_F(FileSearchTest, FindsWhatThePatternMatches) {
+    const struct {
+        const char *pattern;
+        Names names;
+    } cases[] = {
+        {"one.txt", {"one.txt"}},
+        {"*.txt", {"one.txt", "two.TXT"}},
+        {"*.TXT", {"one.txt", "two.TXT"}},
+        {"*.*", {"one.txt", "two.TXT", "README", "a_very_long_"}},
+        // "*" alone stands for the names without an extension.
+        {"*", {"README"}},
+        {"???.txt", {"one.txt", "two.TXT"}},
+        {"*.xyz", {}},
+        {"missing.txt", {}},
+        {"sub", {}},
+        {"sub.txt", {}},
+        {"sub\\*.*", {"inner.txt"}},
+        {"sub\\inner.txt", {"inner.txt"}},
+        {".hidden", {".hidden"}},
+        {".*", {}},
+        {"*hidden", {"README"}},
+        {"*.hidden", {}},
+        {"a_very_long_file_name.text", {"a_very_long_"}},
+        // The null device is found in every directory there is.
+        {"nul", {"NUL"}},
+        {"sub\\NUL", {"NUL"}},
+        {"missing\\nul", {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(found(c.pattern), c.names) << c.pattern;
+    }
+}
+
+TEST_F(FileSearchTest, TheAreaTellsTheSizeOfTheMatch) {
+    std::string path = directory.path("one.txt");
+    ASSERT_TRUE(find_first_match(path.c_str(), AttributeOrdinary));
+    EXPECT_EQ(dta.area.size[0], 5);
+    EXPECT_EQ(dta.area.size[1] | dta.area.size[2] | dta.area.size[3], 0);
+    EXPECT_EQ(dta.area.attribute, 0);
+}
+
+TEST_F(FileSearchTest, FindNextContinuesOnlyTheSearchOfItsArea) {
+    std::string path = directory.path("*.txt");
+    ASSERT_TRUE(find_first_match(path.c_str(), AttributeOrdinary));
+    GuardedArea other = {};
+    set_transfer_area(&other.area);
+    EXPECT_FALSE(find_next_match());
+    set_transfer_area(&dta.area);
+    EXPECT_TRUE(find_next_match());
+    EXPECT_FALSE(find_next_match());
+}
+
+TEST_F(FileSearchTest, WithoutADirectoryTheCurrentOneIsSearched) {
+    std::string saved = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path(""));
+    EXPECT_TRUE(find_first_match("*.txt", AttributeOrdinary));
+    EXPECT_TRUE(find_first_match("README", AttributeOrdinary));
+    // A drive has no meaning here: "C:" is a name like any other.
+    EXPECT_FALSE(find_first_match("C:\\*.*", AttributeOrdinary));
+    std::filesystem::current_path(saved);
+}
+
+} // namespace
