@@ -63,6 +63,12 @@ bool given_back(const char *token, const std::string &argument) {
 
 } // namespace
 
+// The program segment prefix's tail, which the layer keeps with its memory.
+CommandTail *command_tail() {
+    static CommandTail tail;
+    return &tail;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<std::string> arguments;
     std::string all(reinterpret_cast<const char *>(data), size);
