@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/posix/base/portability.hpp"
 #include "platform/posix/terminal/hooks.hpp"
 #include "platform/posix/terminal/settings.hpp"
 #include "platform/posix/terminal/signals.hpp"
@@ -116,12 +117,14 @@ const SignalUse BreakUses[] = {{SIGINT, on_break}, {SIGQUIT, on_break}};
 // the real-time signals, which end it too. Without one, those signals keep
 // their default actions, which end the process just as well.
 const SignalUse TerminalUses[] = {
-    {SIGTSTP, on_stop},  {SIGCONT, on_continue}, {SIGWINCH, on_resize}, {SIGHUP, on_end},
-    {SIGTERM, on_end},   {SIGPIPE, on_end},      {SIGALRM, on_end},     {SIGUSR1, on_end},
-    {SIGUSR2, on_end},   {SIGXCPU, on_end},      {SIGXFSZ, on_end},     {SIGPROF, on_end},
-    {SIGVTALRM, on_end}, {SIGIO, on_end},        {SIGPWR, on_end},      {SIGSTKFLT, on_end},
-    {SIGSYS, on_end},    {SIGTRAP, on_end},      {SIGSEGV, on_end},     {SIGBUS, on_end},
-    {SIGFPE, on_end},    {SIGILL, on_end},       {SIGABRT, on_end},
+    {SIGTSTP, on_stop},         {SIGCONT, on_continue}, {SIGWINCH, on_resize},
+    {SIGHUP, on_end},           {SIGTERM, on_end},      {SIGPIPE, on_end},
+    {SIGALRM, on_end},          {SIGUSR1, on_end},      {SIGUSR2, on_end},
+    {SIGXCPU, on_end},          {SIGXFSZ, on_end},      {SIGPROF, on_end},
+    {SIGVTALRM, on_end},        {SIGIO, on_end},        {PowerFailureSignal, on_end},
+    {StackFaultSignal, on_end}, {SIGSYS, on_end},       {SIGTRAP, on_end},
+    {SIGSEGV, on_end},          {SIGBUS, on_end},       {SIGFPE, on_end},
+    {SIGILL, on_end},           {SIGABRT, on_end},
 };
 
 } // namespace
@@ -134,7 +137,7 @@ void install_signal_handlers(bool output_at_terminal) {
     for (const SignalUse &use : TerminalUses) {
         sigaddset(&HandledSignals, use.number);
     }
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+    for (int number = first_realtime_signal(); number <= last_realtime_signal(); ++number) {
         sigaddset(&HandledSignals, number);
     }
     for (const SignalUse &use : BreakUses) {
@@ -146,7 +149,7 @@ void install_signal_handlers(bool output_at_terminal) {
     for (const SignalUse &use : TerminalUses) {
         take_over(use.number, use.handler);
     }
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+    for (int number = first_realtime_signal(); number <= last_realtime_signal(); ++number) {
         take_over(number, on_end);
     }
 }
