@@ -19,10 +19,11 @@
 // Bytes for a terminal all take the slow path: there each line feed is told
 // as the end of a line or of a row that the line reader cut, while the read
 // before it is still the last one, and the console is told of a cut row.
-#include "platform/posix/console/console.hpp"
+#include "platform/posix/dos/console.hpp"
+
 #include "platform/platform.hpp"
 #include "platform/posix/base/descriptor.hpp"
-#include "platform/posix/dos/console.hpp"
+#include "platform/posix/console/console.hpp"
 #include "platform/posix/dos/handles.hpp"
 #include "platform/posix/dos/memory.hpp"
 #include "platform/posix/dos/vectors.hpp"
@@ -37,7 +38,9 @@ size_t PendingSize = 0;
 size_t FastLimit = 0; // PendingSize up to here needs no check of handle 1
 OutputTarget PendingTarget = {true, false, -1};
 
-void write_pending() {
+} // namespace
+
+void pass_on_display_output() {
     size_t size = PendingSize;
     PendingSize = FastLimit = 0;
     if (size == 0) {
@@ -51,8 +54,6 @@ void write_pending() {
     }
 }
 
-} // namespace
-
 void write_output(int fd, const char *data, size_t size) {
     if (int error = write_all(fd, data, size)) {
         end_by_output_error(error);
@@ -64,7 +65,7 @@ OutputTarget StandardOutputTarget = {true, false, -1};
 // What was written for another descriptor goes there now: it may close.
 void standard_output_changed(const OutputTarget &target) {
     if (target.fd != PendingTarget.fd) {
-        write_pending();
+        pass_on_display_output();
     }
     StandardOutputTarget = target;
     FastLimit = PendingSize;
@@ -74,7 +75,7 @@ namespace {
 
 void write_and_draw(void (*console_takes)()) {
     serve_pending_break();
-    write_pending();
+    pass_on_display_output();
     if (have_view_terminal()) {
         console_takes();
         show_screen();
@@ -104,13 +105,13 @@ __attribute__((noinline)) size_t display_output_slowly(char byte) {
         return PendingSize;
     }
     if (target.fd != PendingTarget.fd || PendingSize == OutputBufferSize) {
-        write_pending();
+        pass_on_display_output();
     }
     PendingTarget = target;
     Pending[PendingSize++] = byte;
     FastLimit = target.terminal ? 0 : size_t{OutputBufferSize};
     if (target.terminal && byte == '\n' && !last_read_ended_line()) {
-        write_pending();
+        pass_on_display_output();
         console_mark_cut_row();
     }
     return PendingSize;

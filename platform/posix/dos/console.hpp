@@ -12,6 +12,9 @@ extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
 // From the handle table, at every change of handle 1: bytes written before
 // go to the target they were written for.
 void standard_output_changed(const OutputTarget &target);
+// The buffered bytes of handle 1 written to its file, or given to the
+// console of its terminal; nothing is drawn yet.
+void pass_on_display_output();
 void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn
 void end_display_output();   // the same at the end of the program, nothing kept back
 // Writes all of data; an error ends the program through end_by_output_error.

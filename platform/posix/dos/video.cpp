@@ -16,6 +16,7 @@ namespace {
 
 // What was written to the console before comes first.
 void begin_bios_call() {
+    pass_on_display_output();
     static int own_terminal = -2;
     const OutputTarget &target = StandardOutputTarget;
     if (!target.discard && target.terminal) {

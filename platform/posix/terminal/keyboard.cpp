@@ -33,7 +33,7 @@ enum class Read : uint8_t { Bytes, Again, End };
 // One read of standard input, which waits until something comes: where
 // standard input does not block (O_NONBLOCK, set by whoever started the
 // program), in poll. A signal's handler runs the break or redraw meanwhile
-// (key_wait_*). A read that failed because the job was kept from its
+// (begin_key_wait). A read that failed because the job was kept from its
 // terminal (kept_from_keys_terminal) is tried again after the wait for it.
 Read read_input(void *buffer, size_t size, ssize_t *got) {
     if (!begin_key_wait()) {

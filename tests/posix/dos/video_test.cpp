@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <unistd.h>
+
+#include "platform/posix/terminal/terminal.hpp"
 #include "tests/posix/console/screen_text.hpp"
 
 namespace {
@@ -71,6 +75,25 @@ TEST_F(VideoTest, NothingIsWrittenOffTheScreen) {
     for (int row = 0; row < ScreenRows; ++row) {
         EXPECT_EQ(screen_row(row), "");
     }
+}
+
+// Display output to a terminal is the DOS console's: what was written there
+// before a BIOS call is on the screen before what the call writes.
+TEST_F(VideoTest, WhatTheConsoleWasGivenComesBeforeTheBios) {
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    Handle terminal, saved;
+    ASSERT_TRUE(create_file(ttyname(slave), 0, &terminal));
+    ASSERT_TRUE(duplicate_handle(StandardOutput, &saved));
+    ASSERT_TRUE(force_duplicate_handle(terminal, StandardOutput));
+    display_output('a');
+    display_output('b');
+    write_teletype('X', 0x07);
+    EXPECT_EQ(screen_row(0), "abX");
+    ASSERT_TRUE(force_duplicate_handle(saved, StandardOutput));
+    set_view_terminal(-1);
+    close(master);
+    close(slave);
 }
 
 } // namespace
