@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/posix/console/char_width.hpp"
+#include "platform/posix/terminal/agreed_widths.hpp"
 
 namespace {
 
@@ -96,6 +97,9 @@ struct Reader {
     void put_character(uint32_t character) {
         ModelTerminal &t = terminal;
         int width = char_width(character);
+        if (width == 2 && t.older_widths && !wide_on_every_terminal(character)) {
+            width = 1;
+        }
         if (width < 0) {
             model_failure("a character that is never sent", t.row, t.column);
         }
@@ -138,9 +142,32 @@ struct Reader {
                 attribute = static_cast<uint8_t>((attribute & 0x8F) | CardOfAnsi[number - 40] << 4);
             } else if (number == 5) {
                 attribute |= 0x80;
+            } else if (number == 25) {
+                attribute &= 0x7F;
             } else {
                 model_failure("a colour the view does not send", terminal.row, terminal.column);
             }
+        }
+    }
+
+    // Terminals erase in the colours in force or in their own, and differ on
+    // an erase from the right half of a wide character or with a wrap
+    // pending: the view erases in their own colours alone, and never there.
+    void erase(bool whole_screen) {
+        ModelTerminal &t = terminal;
+        if (t.attribute != 0x07) {
+            model_failure("an erase in colours", t.row, t.column);
+        }
+        if (whole_screen) {
+            t.cells.assign(t.cells.size(), ModelTerminal::blank(t.attribute));
+            return;
+        }
+        if (t.wrap_pending || t.at(t.row, t.column).right_half) {
+            model_failure("an erase to the end of the line where terminals differ", t.row,
+                          t.column);
+        }
+        for (unsigned c = t.column; c < t.columns; ++c) {
+            t.at(t.row, c) = ModelTerminal::blank(t.attribute);
         }
     }
 
@@ -149,6 +176,10 @@ struct Reader {
         auto number = [&](size_t index) {
             return index < numbers.size() && numbers[index] > 0 ? numbers[index] : 1;
         };
+        if (final == 'K' && numbers.empty()) {
+            erase(false);
+            return;
+        }
         t.wrap_pending = final == 'm' && t.wrap_pending;
         if (final == 'H') {
             t.row = clamp(number(0) - 1, t.rows);
@@ -156,7 +187,7 @@ struct Reader {
         } else if (final == 'G') {
             t.column = clamp(number(0) - 1, t.columns);
         } else if (final == 'J' && numbers.size() == 1 && numbers[0] == 2) {
-            t.cells.assign(t.cells.size(), ModelTerminal::blank(t.attribute));
+            erase(true);
         } else if (final == 'm') {
             select_colours(numbers.empty() ? std::vector<unsigned>{0} : numbers);
         } else {

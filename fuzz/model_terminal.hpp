@@ -1,11 +1,14 @@
 // A small terminal of any size, for the fuzz targets to feed what the view
 // sends and read back what a terminal would show: cells of a character, a
 // mark and colours as a DOS attribute, and the cursor. It reads the
-// sequences the view may send (cursor position, column, clear, colours) and
-// CR, LF and the bell, wraps at its right edge and scrolls at its bottom as
-// a terminal does, and fails on any other byte. It counts the width of a
-// character as leaf does (char_width.hpp): the view is checked for where it
-// puts characters, not for the width table.
+// sequences the view may send (cursor position, column, clear, erase to the
+// end of the line, colours) and CR, LF and the bell, wraps at its right edge
+// and scrolls at its bottom as a terminal does, and fails on any other byte
+// or on an erase where terminals differ. It counts the width of a character
+// as leaf does (char_width.hpp): the view is checked for where it puts
+// characters, not for the width table. With older_widths, it is a terminal
+// whose width table is older than leaf's: a wide character that is not wide
+// on every terminal (agreed_widths.hpp) takes one column.
 #pragma once
 
 #include <stddef.h>
@@ -26,6 +29,7 @@ struct ModelTerminal {
     std::vector<ModelCell> cells = std::vector<ModelCell>(rows * columns, blank(0x07));
     unsigned row = 0, column = 0;
     bool wrap_pending = false; // a character stood in the last column
+    bool older_widths = false;
     uint8_t attribute = 0x07;
     std::string pending; // a sequence or character cut between two writes
 

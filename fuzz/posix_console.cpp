@@ -1,15 +1,16 @@
 // The POSIX console on a terminal: whatever bytes a file writes to it, the
 // terminal receives only what the view itself sends: cursor positions and
-// columns on the 80x25 screen, colours, the clear, UTF-8 text without C0 or
-// C1 controls or direction overrides, and the bell.
+// columns on the 80x25 screen, colours, the clear, the erase to the end of
+// the line, UTF-8 text without C0 or C1 controls or direction overrides, and
+// the bell.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 
 #include <string>
 
-#include "platform/posix/console/console.hpp"
 #include "platform/posix/base/descriptor.hpp"
+#include "platform/posix/console/console.hpp"
 #include "platform/posix/console/screen.hpp"
 #include "platform/posix/terminal/settings.hpp"
 #include "platform/posix/terminal/terminal.hpp"
@@ -58,23 +59,36 @@ bool numbers_within(const std::string &list, unsigned first_limit, unsigned seco
            (count < 2 || (values[1] >= 1 && values[1] <= second_limit));
 }
 
-// The renditions the view sends: a reset, or foreground, background and blink.
+// The renditions the view sends: a reset (ESC[m), or what changes, in this
+// order: a reset, foreground, background, blink on or off.
 bool is_rendition(const std::string &list) {
-    if (list == "0") {
+    if (list.empty()) {
         return true;
     }
-    unsigned values[4] = {0, 0, 0, 0};
-    size_t count = 0;
-    for (char c : list) {
-        if (c == ';') {
-            ++count;
-        } else if (count < 4) {
-            values[count] = values[count] * 10 + static_cast<unsigned>(c - '0');
+    bool (*const fields[])(unsigned) = {
+        [](unsigned value) { return value == 0; },
+        [](unsigned value) { return (value >= 30 && value <= 37) || (value >= 90 && value <= 97); },
+        [](unsigned value) { return value >= 40 && value <= 47; },
+        [](unsigned value) { return value == 5 || value == 25; },
+    };
+    size_t field = 0;
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = list.find(';', at);
+        end = end == std::string::npos ? list.size() : end;
+        if (end == at || end - at > 2) {
+            return false;
         }
+        unsigned value = static_cast<unsigned>(std::stoul(list.substr(at, end - at)));
+        while (field < 4 && !fields[field](value)) {
+            ++field;
+        }
+        if (field == 4) {
+            return false;
+        }
+        ++field;
+        at = end + 1;
     }
-    bool foreground = (values[1] >= 30 && values[1] <= 37) || (values[1] >= 90 && values[1] <= 97);
-    bool background = values[2] >= 40 && values[2] <= 47;
-    return values[0] == 0 && foreground && background && (count == 2 || (count == 3 && values[3] == 5));
+    return true;
 }
 
 void check_sequence(const std::string &text, size_t &at) {
@@ -85,9 +99,11 @@ void check_sequence(const std::string &text, size_t &at) {
     ++at;
     std::string list = parameters(text, at);
     char final = text[at];
-    bool allowed = (final == 'H' && (list.empty() || numbers_within(list, 25, 80, 2))) ||
-                   (final == 'G' && numbers_within(list, 80, 80, 1)) ||
-                   (final == 'J' && list == "2") || (final == 'm' && is_rendition(list));
+    bool allowed =
+        (final == 'H' &&
+         (list.empty() || numbers_within(list, 25, 80, 1) || numbers_within(list, 25, 80, 2))) ||
+        (final == 'G' && numbers_within(list, 80, 80, 1)) || (final == 'J' && list == "2") ||
+        (final == 'K' && list.empty()) || (final == 'm' && is_rendition(list));
     if (!allowed) {
         fail("sequence outside the allowed set", start);
     }
@@ -127,8 +143,7 @@ void check_sent(const std::string &text) {
             check_sequence(text, at);
         } else if (byte >= 0x80) {
             check_character(text, at);
-        } else if (byte < 0x20 && byte != 7 && byte != 8 && byte != 9 && byte != 10 &&
-                   byte != 13) {
+        } else if (byte < 0x20 && byte != 7 && byte != 8 && byte != 9 && byte != 10 && byte != 13) {
             fail("a control byte", at);
         } else if (byte == 0x7F) {
             fail("DEL", at);

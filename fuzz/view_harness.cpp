@@ -7,9 +7,10 @@
 #include <string>
 
 #include "model_terminal.hpp"
-#include "platform/posix/console/console.hpp"
 #include "platform/posix/base/descriptor.hpp"
+#include "platform/posix/console/console.hpp"
 #include "platform/posix/console/screen.hpp"
+#include "platform/posix/terminal/agreed_widths.hpp"
 #include "platform/posix/terminal/settings.hpp"
 #include "platform/posix/terminal/size_notice.hpp"
 #include "platform/posix/terminal/terminal.hpp"
@@ -21,6 +22,8 @@ const int TerminalFd = 1000; // never open: only the wrapped ioctl answers for i
 
 TerminalSize InjectedSize;
 ModelTerminal Model;
+// The same bytes on a terminal whose width table is older than leaf's.
+ModelTerminal OlderWidths;
 bool KeysFromTerminal;
 bool CutAccepted; // a key at the notice asked for the screen cut, at this size
 
@@ -50,36 +53,52 @@ bool same(const ModelCell &a, const ModelCell &b) {
            a.right_half == b.right_half;
 }
 
-[[noreturn]] void cell_differs(unsigned row, unsigned column, const ModelCell &expected) {
-    const ModelCell &shown = Model.at(row, column);
+// Whether the cell holds half of a wide character that a terminal with an
+// older width table counts one column wide: it may show otherwise there.
+bool in_doubt(unsigned row, unsigned column, unsigned columns) {
+    const Cell *cells = DosScreen.rows[row];
+    unsigned left = cells[column].part == CellPart::WideRight && column > 0 ? column - 1 : column;
+    return cells[left].part == CellPart::WideLeft && left + 1 < columns &&
+           !wide_on_every_terminal(cells[left].character);
+}
+
+[[noreturn]] void cell_differs(ModelTerminal &model, unsigned row, unsigned column,
+                               const ModelCell &expected) {
+    const ModelCell &shown = model.at(row, column);
     fprintf(stderr,
             "terminal %ux%u shows U+%04X mark U+%04X attribute %02X%s where U+%04X mark U+%04X "
-            "attribute %02X%s belongs\n",
-            Model.columns, Model.rows, shown.character, shown.mark, shown.attribute,
+            "attribute %02X%s belongs%s\n",
+            model.columns, model.rows, shown.character, shown.mark, shown.attribute,
             shown.right_half ? " (right half)" : "", expected.character, expected.mark,
-            expected.attribute, expected.right_half ? " (right half)" : "");
+            expected.attribute, expected.right_half ? " (right half)" : "",
+            &model == &OlderWidths ? ", with an older width table" : "");
     model_failure("the terminal does not show the screen", row, column);
 }
 
-void check_screen() {
-    unsigned rows = smaller(Model.rows, ScreenRows),
-             columns = smaller(Model.columns, ScreenColumns);
-    for (unsigned row = 0; row < Model.rows; ++row) {
-        for (unsigned column = 0; column < Model.columns; ++column) {
+// Every cell of the model as the screen has it, cut to the terminal, but
+// where the width is in doubt when in_doubt_too; and the cursor.
+void check_screen(ModelTerminal &model, bool in_doubt_too) {
+    unsigned rows = smaller(model.rows, ScreenRows),
+             columns = smaller(model.columns, ScreenColumns);
+    for (unsigned row = 0; row < model.rows; ++row) {
+        for (unsigned column = 0; column < model.columns; ++column) {
             bool on_screen = row < rows && column < columns;
+            if (on_screen && !in_doubt_too && in_doubt(row, column, columns)) {
+                continue;
+            }
             ModelCell expected = on_screen ? expected_cell(row, column, columns)
                                            : ModelTerminal::blank(DefaultAttribute);
-            if (!same(Model.at(row, column), expected)) {
-                cell_differs(row, column, expected);
+            if (!same(model.at(row, column), expected)) {
+                cell_differs(model, row, column, expected);
             }
         }
     }
     unsigned row = smaller(DosScreen.row, rows - 1),
              column = smaller(DosScreen.column, columns - 1);
-    if (Model.row != row || Model.column != column) {
-        fprintf(stderr, "cursor at row %u, column %u, not at row %u, column %u\n", Model.row,
-                Model.column, row, column);
-        model_failure("the cursor is not where the screen has it", Model.row, Model.column);
+    if (model.row != row || model.column != column) {
+        fprintf(stderr, "cursor at row %u, column %u, not at row %u, column %u\n", model.row,
+                model.column, row, column);
+        model_failure("the cursor is not where the screen has it", model.row, model.column);
     }
 }
 
@@ -110,11 +129,14 @@ void check_notice() {
     }
 }
 
+// A terminal that counts a character otherwise than leaf does shows it
+// wrong, but nothing else: the view moves the cursor past such a character.
 void check() {
     if (notice_due()) {
         check_notice();
     } else {
-        check_screen();
+        check_screen(Model, true);
+        check_screen(OlderWidths, false);
     }
 }
 
@@ -132,14 +154,17 @@ void resize(TerminalSize size) {
     }
     InjectedSize = size;
     Model.resize(size.rows, size.columns);
+    OlderWidths.resize(size.rows, size.columns);
     note_terminal_resized();
     serve_pending_redraw();
 }
 
 // What a terminal shows after the program was suspended: anything at all.
 void scramble_terminal() {
-    for (ModelCell &cell : Model.cells) {
-        cell = {'#', 0, 0x4E, false};
+    for (ModelTerminal *model : {&Model, &OlderWidths}) {
+        for (ModelCell &cell : model->cells) {
+            cell = {'#', 0, 0x4E, false};
+        }
     }
     note_redraw_wanted();
     serve_pending_redraw();
@@ -185,6 +210,7 @@ void write_to_console(const uint8_t *data, size_t size, size_t &at, size_t lengt
 // What the view writes reaches the model terminal.
 int write_all(int, const char *data, size_t size) {
     Model.feed(data, size);
+    OlderWidths.feed(data, size);
     return 0;
 }
 
@@ -216,6 +242,9 @@ void run_view_steps(const uint8_t *data, size_t size, bool keys_from_terminal) {
     InjectedSize = size_from(rows, columns);
     Model = ModelTerminal{};
     Model.resize(InjectedSize.rows, InjectedSize.columns);
+    OlderWidths = ModelTerminal{};
+    OlderWidths.older_widths = true;
+    OlderWidths.resize(InjectedSize.rows, InjectedSize.columns);
     reset_screen(TextMode);
     reset_console();
     set_view_terminal(TerminalFd);

@@ -1,16 +1,16 @@
 """What a terminal shows of what leaf sends it, for the terminal tests.
 
 leaf draws its DOS screen with a handful of the terminal's sequences: cursor
-position, column, colours, clear, and the characters as UTF-8. This reads
-them as a terminal does, into rows of characters and the colours of each
-cell, and fails on anything else: a byte that reached the terminal and is
-not one of those is a fault in itself.
+position, column, colours, clear, erase to the end of the line, and the
+characters as UTF-8. This reads them as a terminal does, into rows of
+characters and the colours of each cell, and fails on anything else: a byte
+that reached the terminal and is not one of those is a fault in itself.
 """
 
 import re
 import unicodedata
 
-SEQUENCE = re.compile(rb"\x1b\[([0-9;]*)([HGJm])")
+SEQUENCE = re.compile(rb"\x1b\[([0-9;]*)([HGJKm])")
 PLAIN_COLOURS = (7, 0, False)  # foreground, background, blink as the colour card numbers them
 ANSI_TO_CARD = [0, 4, 2, 6, 1, 5, 3, 7]
 
@@ -87,10 +87,17 @@ class TerminalScreen:
             self.row, self.column = max(row, 1) - 1, max(column, 1) - 1
         elif final == b"G":
             self.column = max((numbers or [1])[0], 1) - 1
-        elif final == b"J":
-            if numbers != [2]:
-                raise UnexpectedOutput("erase %r" % parameters)
-            self.cells = [[(" ", self.colours)] * self.columns for _ in range(self.rows)]
+        elif final in b"JK":
+            # Terminals erase in the colours in force or in their own: leaf
+            # erases in their own alone, where all agree.
+            if numbers != ([2] if final == b"J" else []) or self.colours != PLAIN_COLOURS:
+                raise UnexpectedOutput("erase %r in colours %r" % (parameters + final,
+                                                                   self.colours))
+            if final == b"J":
+                self.cells = [[(" ", self.colours)] * self.columns for _ in range(self.rows)]
+            else:
+                row = self.cells[self.row]
+                row[self.column :] = [(" ", self.colours)] * (self.columns - self.column)
         else:
             self._colours(numbers or [0])
 

@@ -1,8 +1,9 @@
 // Drawing the DOS screen with the terminal's sequences: cursor position,
-// colour, and the characters as UTF-8. Each row is compared with what the
-// terminal shows, and only the changed stretch of it is sent. Everything a
-// draw sends is built here, so nothing of a file reaches the terminal but
-// the characters of the screen's cells.
+// column, colours, erases, and the characters as UTF-8. Each row is compared
+// with what the terminal shows, and only the changed stretch of it is sent,
+// the blanks that end it erased where that is shorter; colours are sent as
+// what changes. Everything a draw sends is built here, so nothing of a file
+// reaches the terminal but the characters of the screen's cells.
 #include "platform/posix/terminal/view.hpp"
 
 #include <signal.h>
@@ -15,6 +16,8 @@
 #include "platform/posix/console/char_width.hpp"
 #include "platform/posix/console/screen.hpp"
 #include "platform/posix/console/utf8.hpp"
+#include "platform/posix/terminal/agreed_widths.hpp"
+#include "platform/posix/terminal/colour_change.hpp"
 #include "platform/posix/terminal/decimal.hpp"
 #include "platform/posix/terminal/hooks.hpp"
 #include "platform/posix/terminal/settings.hpp"
@@ -28,6 +31,7 @@ enum : size_t { ViewOutputSize = 32768 };
 struct View {
     int fd = -1;
     Cell shown[ScreenRows][ScreenColumns]; // what the terminal shows
+    unsigned shown_tail[ScreenRows];       // where the blanks that end each row of it begin
     bool shown_valid = false;              // false: the terminal may show anything
     bool size_known = false;               // size is the terminal's now
     bool size_asked = false;               // size was ever asked
@@ -87,32 +91,36 @@ void put_number(unsigned number) {
     put(digits.digits(), digits.count);
 }
 
+// The first column is the sequence's own default: ESC[rH.
 void put_cursor_position(unsigned row, unsigned column) {
     TheView.cursor_row = row;
     TheView.cursor_column = column;
     put("\x1b[");
     put_number(row + 1);
-    put(";");
-    put_number(column + 1);
+    if (column > 0) {
+        put(";");
+        put_number(column + 1);
+    }
     put("H");
 }
 
-// Light grey on black is the terminal's own colours; every other attribute
-// is given in full: foreground (bright as 90 to 97), background, blink.
-void put_attribute(uint8_t attribute) {
-    if (attribute == TheView.attribute) {
-        return;
-    }
+// The bytes put_cursor_position puts.
+unsigned cursor_position_size(unsigned row, unsigned column) {
+    size_t size = 3 + decimal(row + 1).count + (column > 0 ? 1 + decimal(column + 1).count : 0);
+    return static_cast<unsigned>(size);
+}
+
+__attribute__((noinline)) void change_colours(uint8_t attribute) {
+    size_t size = colour_change(TheView.attribute, attribute, Output + OutputSize);
+    OutputSize += size;
+    BytesPut += size;
     TheView.attribute = attribute;
-    if (attribute == DefaultAttribute) {
-        put("\x1b[0m");
-        return;
+}
+
+void put_attribute(uint8_t attribute) {
+    if (attribute != TheView.attribute) {
+        change_colours(attribute);
     }
-    put("\x1b[0;");
-    put_number(((attribute & 0x08) != 0 ? 90u : 30u) + AnsiCardColours[attribute & 0x07]);
-    put(";");
-    put_number(40u + AnsiCardColours[attribute >> 4 & 0x07]);
-    put((attribute & 0x80) != 0 ? ";5m" : "m");
 }
 
 void put_character(uint32_t character) {
@@ -160,14 +168,29 @@ bool notice_wanted() {
     return !holds_screen(TheView.size) && !TheView.cut_accepted && keys_from_terminal();
 }
 
-void begin_blank_terminal() {
-    put("\x1b[0m\x1b[H\x1b[2J");
-    TheView.attribute = DefaultAttribute;
-    for (auto &row : TheView.shown) {
-        for (Cell &cell : row) {
-            cell = {' ', 0, DefaultAttribute, CellPart::Whole, 0};
-        }
+// What the terminal's erases leave: a blank in the terminal's own colours.
+// The view erases in those colours alone, where every terminal gives the
+// same blank (one that does not erase in the colours in force as well).
+const Cell Blank = {' ', 0, DefaultAttribute, CellPart::Whole, 0};
+const char EraseLine[] = "\x1b[K", EraseScreen[] = "\x1b[2J";
+enum : unsigned { EraseLineSize = sizeof EraseLine - 1 };
+
+void forget_shown_cells() {
+    for (Cell &cell : TheView.shown[0]) {
+        cell = Blank;
     }
+    for (unsigned row = 1; row < ScreenRows; ++row) {
+        memcpy(TheView.shown[row], TheView.shown[0], sizeof TheView.shown[0]);
+    }
+    memset(TheView.shown_tail, 0, sizeof TheView.shown_tail);
+}
+
+// The terminal in any state it may be in: colours reset, cursor home, clear.
+void begin_blank_terminal() {
+    put("\x1b[0m\x1b[H");
+    put(EraseScreen);
+    TheView.attribute = DefaultAttribute;
+    forget_shown_cells();
 }
 
 void draw_notice() {
@@ -197,10 +220,18 @@ void widen_to_whole_characters(const Cell *now, const Cell *shown, unsigned &fir
     }
 }
 
-// A character whose width the terminal may count otherwise (a wide one, or
-// one with a mark) is followed by an explicit move, so that a mistake costs
-// no more than its own cell.
-void draw_unusual_cell(const Cell &cell, unsigned column, unsigned last, unsigned columns) {
+// Whether a terminal may count the cell's columns otherwise than leaf does:
+// a character with a mark, which a terminal may not join to it, or a wide
+// one that some terminals' width tables do not have wide (agreed_widths.hpp).
+bool width_in_doubt(const Cell &cell) {
+    return cell.mark != 0 ||
+           (cell.part == CellPart::WideLeft && !wide_on_every_terminal(cell.character));
+}
+
+// A character whose width is in doubt is followed by an explicit move, so
+// that a mistake costs no more than its own cell; the ideographs, kana and
+// Hangul that most wide text is made of need none.
+void draw_unusual_cell(const Cell &cell, unsigned column, unsigned end, unsigned columns) {
     bool wide = cell.part == CellPart::WideLeft;
     if (wide && column + 1 >= columns) {
         put_character(' ');
@@ -211,19 +242,15 @@ void draw_unusual_cell(const Cell &cell, unsigned column, unsigned last, unsigne
         put_character(cell.mark);
     }
     unsigned next = column + (wide ? 2 : 1);
-    if (next <= last && next < columns) {
+    if (next < end && next < columns && width_in_doubt(cell)) {
         put("\x1b[");
         put_number(next + 1);
         put("G");
     }
 }
 
-bool is_plain_cell(const Cell &cell) {
-    return cell.character < 0x80 && cell.part == CellPart::Whole && cell.mark == 0;
-}
-
-// All of a cell but its character, as one word: a run of plain cells in one
-// attribute is told by one comparison a cell.
+// All of a cell but its character, as one word: a run of cells in one
+// attribute and part, with no mark, is told by one comparison a cell.
 uint64_t all_but_character(const Cell &cell) {
     uint64_t rest;
     memcpy(&rest, &cell.mark, sizeof rest);
@@ -231,13 +258,17 @@ uint64_t all_but_character(const Cell &cell) {
 }
 static_assert(__builtin_offsetof(Cell, mark) + sizeof(uint64_t) == sizeof(Cell));
 
+bool is_plain_cell(const Cell &cell) {
+    return cell.character < 0x80 && cell.part == CellPart::Whole && cell.mark == 0;
+}
+
 // Draws the run of plain cells in one attribute that begins at column and
-// ends by last; returns the column after it. Most of a screen is such runs.
-unsigned draw_plain_cells(const Cell *cells, unsigned column, unsigned last) {
+// ends before end; returns the column after it. Most of a screen is such runs.
+unsigned draw_plain_cells(const Cell *cells, unsigned column, unsigned end) {
     uint64_t rest = all_but_character({0, 0, cells[column].attribute, CellPart::Whole, 0});
     char *out = Output + OutputSize;
-    const Cell *cell = cells + column, *end = cells + last + 1;
-    for (; cell < end && cell->character < 0x80 && all_but_character(*cell) == rest; ++cell) {
+    const Cell *cell = cells + column, *stop = cells + end;
+    for (; cell < stop && cell->character < 0x80 && all_but_character(*cell) == rest; ++cell) {
         *out++ = static_cast<char>(cell->character);
     }
     size_t count = static_cast<size_t>(cell - (cells + column));
@@ -246,53 +277,179 @@ unsigned draw_plain_cells(const Cell *cells, unsigned column, unsigned last) {
     return column + static_cast<unsigned>(count);
 }
 
-void draw_cells(unsigned row, unsigned first, unsigned last, unsigned columns) {
-    make_room();
-    const Cell *cells = DosScreen.rows[row];
-    if (last >= columns) {
-        last = columns - 1;
+// Draws the run of other cells in one attribute that need nothing but their
+// characters, from column to before end at most: characters from 80h up one
+// column wide, and those two columns wide on every terminal, with no mark.
+// Returns the column after it.
+unsigned draw_other_cells(const Cell *cells, unsigned column, unsigned end) {
+    uint8_t attribute = cells[column].attribute;
+    uint64_t narrow = all_but_character({0, 0, attribute, CellPart::Whole, 0});
+    uint64_t wide = all_but_character({0, 0, attribute, CellPart::WideLeft, 0});
+    char *out = Output + OutputSize;
+    const Cell *cell = cells + column, *stop = cells + end;
+    while (cell < stop && cell->character >= 0x80) {
+        uint64_t rest = all_but_character(*cell);
+        unsigned width =
+            rest == narrow                                                               ? 1
+            : rest == wide && cell + 1 < stop && wide_on_every_terminal(cell->character) ? 2
+                                                                                         : 0;
+        if (width == 0) {
+            break;
+        }
+        out += encode_utf8(cell->character, out);
+        cell += width; // a wide character with its right half
     }
-    put_cursor_position(row, first);
-    for (unsigned column = first; column <= last;) {
+    size_t size = static_cast<size_t>(out - (Output + OutputSize));
+    OutputSize += size;
+    BytesPut += size;
+    return static_cast<unsigned>(cell - cells);
+}
+
+// The cells of a row from first to before end, the cursor at first.
+void draw_cells(const Cell *cells, unsigned first, unsigned end, unsigned columns) {
+    for (unsigned column = first; column < end;) {
         const Cell &cell = cells[column];
         if (cell.part == CellPart::WideRight) {
             ++column;
             continue;
         }
         put_attribute(cell.attribute);
-        if (is_plain_cell(cell)) {
-            column = draw_plain_cells(cells, column, last);
-        } else {
-            if (cell.part == CellPart::Whole && cell.mark == 0) {
-                put_character(cell.character);
-            } else {
-                draw_unusual_cell(cell, column, last, columns);
-            }
+        unsigned after = is_plain_cell(cell) ? draw_plain_cells(cells, column, end)
+                                             : draw_other_cells(cells, column, end);
+        if (after == column) {
+            draw_unusual_cell(cell, column, end, columns);
             ++column;
+        } else {
+            column = after;
         }
     }
-    memcpy(&TheView.shown[row][first], &cells[first], (last - first + 1) * sizeof(Cell));
 }
 
-void draw_row(unsigned row, unsigned columns) {
+// What a draw sends of a row: the cursor put at first, the cells from first
+// to before end, and when erase, an erase to the end of the line.
+struct RowDraw {
+    unsigned first, end;
+    bool erase;
+};
+
+bool wanted(const RowDraw &draw) {
+    return draw.end > draw.first || draw.erase;
+}
+
+// About the bytes of a draw, a cell taken as one byte.
+unsigned draw_size(unsigned row, const RowDraw &draw) {
+    if (!wanted(draw)) {
+        return 0;
+    }
+    return cursor_position_size(row, draw.first) + (draw.end - draw.first) +
+           (draw.erase ? unsigned{EraseLineSize} : 0);
+}
+
+// Where the blanks that end cells[0] to cells[end - 1] begin; eight cells a
+// comparison while it can.
+unsigned blanks_before(const Cell *cells, unsigned end) {
+    static const Cell Blanks[8] = {Blank, Blank, Blank, Blank, Blank, Blank, Blank, Blank};
+    while (end >= 8 && memcmp(cells + end - 8, Blanks, sizeof Blanks) == 0) {
+        end -= 8;
+    }
+    while (end > 0 && same(cells[end - 1], Blank)) {
+        --end;
+    }
+    return end;
+}
+
+// Each visible row's draw, and where the blanks that end it begin.
+RowDraw Draws[ScreenRows];
+unsigned Tails[ScreenRows];
+
+// The row drawn over what the terminal shows of it: the stretch that
+// changed, and where that ends in the blanks that end the row, those erased
+// where that is shorter. Past the stretch the row is as shown, so its blanks
+// begin where the shown ones do, or within the stretch.
+RowDraw draw_over_shown(unsigned row, unsigned columns) {
     const Cell *now = DosScreen.rows[row];
     const Cell *shown = TheView.shown[row];
+    unsigned &tail = Tails[row];
+    tail = TheView.shown_tail[row];
     if (memcmp(now, shown, columns * sizeof(Cell)) == 0) {
-        return;
+        return {0, 0, false};
     }
     unsigned first = 0;
-    while (first < columns && same(now[first], shown[first])) {
+    while (same(now[first], shown[first])) {
         ++first;
-    }
-    if (first == columns) {
-        return;
     }
     unsigned last = columns - 1;
     while (same(now[last], shown[last])) {
         --last;
     }
     widen_to_whole_characters(now, shown, first, last);
-    draw_cells(row, first, last, columns);
+    unsigned end = last < columns ? last + 1 : columns;
+    if (end >= tail) {
+        tail = blanks_before(now, end);
+    }
+    unsigned blanks_from = first > tail ? first : tail;
+    if (end > blanks_from && end - blanks_from > EraseLineSize) {
+        return {first, blanks_from, true};
+    }
+    return {first, end, false};
+}
+
+// The row drawn on a blank terminal: from its first cell that is not blank
+// to the blanks that end it.
+RowDraw draw_on_blank(unsigned row) {
+    const Cell *now = DosScreen.rows[row];
+    unsigned end = Tails[row];
+    unsigned first = 0;
+    while (first < end && same(now[first], Blank)) {
+        ++first;
+    }
+    return {first, end, false};
+}
+
+void draw_row(unsigned row, const RowDraw &draw, unsigned columns) {
+    if (!wanted(draw)) {
+        return;
+    }
+    make_room();
+    const Cell *cells = DosScreen.rows[row];
+    put_cursor_position(row, draw.first);
+    draw_cells(cells, draw.first, draw.end, columns);
+    unsigned shown_end = draw.end;
+    if (draw.erase) {
+        put_attribute(DefaultAttribute);
+        put(EraseLine);
+        shown_end = columns;
+    }
+    memcpy(&TheView.shown[row][draw.first], &cells[draw.first],
+           (shown_end - draw.first) * sizeof(Cell));
+    TheView.shown_tail[row] = Tails[row];
+}
+
+// An erase of the whole screen costs a terminal a pass over all its cells,
+// about as much as a row of text drawn: it is taken only where it saves more.
+enum : unsigned { EraseScreenCost = ScreenColumns };
+
+// Each row drawn over what the terminal shows; or, where that is longer by
+// more than the erase costs, the screen erased and what is not blank drawn.
+void plan_draws(unsigned rows, unsigned columns) {
+    unsigned over_shown = 0;
+    for (unsigned row = 0; row < rows; ++row) {
+        Draws[row] = draw_over_shown(row, columns);
+        over_shown += draw_size(row, Draws[row]);
+    }
+    unsigned on_blank = EraseScreenCost;
+    for (unsigned row = 0; row < rows && on_blank < over_shown; ++row) {
+        on_blank += draw_size(row, draw_on_blank(row));
+    }
+    if (on_blank >= over_shown) {
+        return;
+    }
+    put_attribute(DefaultAttribute);
+    put(EraseScreen);
+    forget_shown_cells();
+    for (unsigned row = 0; row < rows; ++row) {
+        Draws[row] = draw_on_blank(row);
+    }
 }
 
 // The terminal's cursor where the screen's is, as near as the terminal allows.
@@ -314,8 +471,9 @@ void draw_cells_of_screen() {
     }
     TheView.notice_shown = false;
     unsigned rows = visible_rows(), columns = visible_columns();
+    plan_draws(rows, columns);
     for (unsigned row = 0; row < rows; ++row) {
-        draw_row(row, columns);
+        draw_row(row, Draws[row], columns);
     }
     make_room();
     if (DosScreen.bell) {
