@@ -73,13 +73,17 @@ void put_character(uint32_t character, int, bool) {
     DosScreen.column = static_cast<uint8_t>((DosScreen.column + 1) % ScreenColumns);
 }
 
-size_t put_plain_characters(const unsigned char *characters, size_t count, int attribute,
-                            bool line_wrap) {
-    size_t done = 0;
-    for (; done < count && characters[done] >= 0x20 && characters[done] < 0x7F; ++done) {
-        put_character(characters[done], attribute, line_wrap);
+void put_code_page_characters(const unsigned char *bytes, size_t count, int attribute,
+                              bool line_wrap) {
+    for (size_t i = 0; i < count; ++i) {
+        put_character(cp437_character(bytes[i]), attribute, line_wrap);
     }
-    return done;
+}
+
+void put_characters(const uint32_t *characters, size_t count, int attribute, bool line_wrap) {
+    for (size_t i = 0; i < count; ++i) {
+        put_character(characters[i], attribute, line_wrap);
+    }
 }
 
 void write_cell(uint32_t, uint8_t) {}
@@ -109,10 +113,22 @@ namespace {
 
 enum : unsigned char { Bel = 7, Bs = 8, Tab = 9, Lf = 10, Cr = 13, Esc = 27 };
 
-// Sequences that the console takes whole, carried out or dropped.
+// Sequences that the console takes whole, carried out or dropped; the bytes
+// of a string are no text, whatever they are.
 const char *const Sequences[] = {
-    "\x1b[2J", "\x1b[25;1H", "\x1b[1;31m", "\x1b[0m", "\x1b[K",   "\x1b[s",
-    "\x1b[u",  "\x1b[2A",    "\x1b[3C",    "\x1b[6n", "\x1b[=7l", "\x1b[=7h",
+    "\x1b[2J",
+    "\x1b[25;1H",
+    "\x1b[1;31m",
+    "\x1b[0m",
+    "\x1b[K",
+    "\x1b[s",
+    "\x1b[u",
+    "\x1b[2A",
+    "\x1b[3C",
+    "\x1b[6n",
+    "\x1b[=7l",
+    "\x1b[=7h",
+    "\x1b[0;\"\xc3\n\xa9\xff\";13p",
 };
 enum : unsigned {
     CutRowAction,

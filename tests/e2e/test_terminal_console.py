@@ -80,6 +80,11 @@ class ConsoleTest(TerminalTestCase):
         self.assertIn("e\u0301".encode(), terminal.output)
         self.assertIn("中\u0301".encode(), terminal.output)
 
+    def test_the_bytes_of_a_dropped_sequence_do_not_decide_the_character_set(self):
+        # A key reassignment's string holds any byte: none of it is text.
+        content = "café ".encode() + ESC + b'[0;"\xff";13p' + " ╔═╗\n".encode()
+        self.page(content, ["café  ╔═╗"])
+
     def test_utf8_shows_as_utf8(self):
         content = "café ╔═╗ Ĵ 中文\nшестьдесят четыре\n".encode()
         self.page(content, ["café ╔═╗ Ĵ 中文", "шестьдесят четыре"])

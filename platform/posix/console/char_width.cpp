@@ -9,34 +9,86 @@ struct WidthRange {
     int8_t width;
 };
 
-const WidthRange WidthRanges[] = {
+constexpr WidthRange WidthRanges[] = {
 #include "platform/posix/console/char_widths.inc"
 };
 
 constexpr size_t RangeCount = sizeof WidthRanges / sizeof WidthRanges[0];
+constexpr uint32_t LastCharacter = 0x10FFFF;
 
-// The stretch of characters the last answer came from: text keeps to one
-// script, so the next character is most often in it too.
-WidthRange Recent = {0x20, 0x7E, 1};
-
-// The range holding character, or the stretch of one-column characters
-// between two ranges.
-WidthRange stretch_of(uint32_t character) {
-    size_t low = 0, high = RangeCount;
-    while (low < high) {
-        size_t middle = (low + high) / 2;
-        if (character < WidthRanges[middle].first) {
-            high = middle;
-        } else if (character > WidthRanges[middle].last) {
-            low = middle + 1;
-        } else {
-            return WidthRanges[middle];
-        }
+// The first range from range on that does not end before character.
+constexpr size_t range_from(size_t range, uint32_t character) {
+    while (range < RangeCount && WidthRanges[range].last < character) {
+        ++range;
     }
-    uint32_t first = low > 0 ? WidthRanges[low - 1].last + 1 : 0;
-    uint32_t last = low < RangeCount ? WidthRanges[low].first - 1 : 0x10FFFF;
-    return {first, last, 1};
+    return range;
 }
+
+// The width of each character from first to last when they all take the
+// same, else Mixed; range is the first range that does not end before first.
+// Between two ranges every character takes one column.
+enum : int { Mixed = -2 };
+
+constexpr int width_of_all(size_t range, uint32_t first, uint32_t last) {
+    if (range == RangeCount || WidthRanges[range].first > last) {
+        return 1;
+    }
+    const WidthRange &found = WidthRanges[range];
+    return found.first <= first && found.last >= last ? found.width : int{Mixed};
+}
+
+// The table the ranges make, for a look-up in two steps: characters in
+// blocks of 256, and for each block the width all its characters take
+// (Uniform + 1 + width) or the number of its row of widths, two bits a
+// character (width + 1), four to a byte. It is made going through the
+// blocks and the ranges together, once.
+enum : uint32_t { BlockBits = 8, BlockSize = 1 << BlockBits };
+enum : size_t { BlockCount = (LastCharacter + 1) >> BlockBits, Uniform = 0xFC };
+
+constexpr uint32_t first_of(size_t block) {
+    return static_cast<uint32_t>(block << BlockBits);
+}
+
+constexpr size_t mixed_block_count() {
+    size_t count = 0;
+    for (size_t block = 0, range = 0; block < BlockCount; ++block) {
+        range = range_from(range, first_of(block));
+        count += width_of_all(range, first_of(block), first_of(block) + BlockSize - 1) == Mixed;
+    }
+    return count;
+}
+
+constexpr size_t MixedBlockCount = mixed_block_count();
+static_assert(MixedBlockCount < Uniform);
+
+struct WidthTable {
+    uint8_t blocks[BlockCount];
+    uint8_t widths[MixedBlockCount][BlockSize / 4];
+};
+
+constexpr WidthTable make_table() {
+    WidthTable table = {};
+    size_t mixed = 0;
+    for (size_t block = 0, range = 0; block < BlockCount; ++block) {
+        uint32_t first = first_of(block);
+        range = range_from(range, first);
+        int width = width_of_all(range, first, first + BlockSize - 1);
+        if (width != Mixed) {
+            table.blocks[block] = static_cast<uint8_t>(Uniform + 1 + width);
+            continue;
+        }
+        table.blocks[block] = static_cast<uint8_t>(mixed);
+        for (uint32_t at = 0, in = range; at < BlockSize; ++at) {
+            in = range_from(in, first + at);
+            width = width_of_all(in, first + at, first + at);
+            table.widths[mixed][at / 4] |= static_cast<uint8_t>((width + 1) << at % 4 * 2);
+        }
+        ++mixed;
+    }
+    return table;
+}
+
+constinit const WidthTable Widths = make_table();
 
 } // namespace
 
@@ -44,11 +96,13 @@ int char_width(uint32_t character) {
     if (character >= 0x20 && character < 0x7F) {
         return 1;
     }
-    if (character < Recent.first || character > Recent.last) {
-        if (character > 0x10FFFF) {
-            return -1;
-        }
-        Recent = stretch_of(character);
+    if (character > LastCharacter) {
+        return -1;
     }
-    return Recent.width;
+    unsigned block = Widths.blocks[character >> BlockBits];
+    if (block >= Uniform) {
+        return static_cast<int>(block - Uniform) - 1;
+    }
+    unsigned at = character % BlockSize;
+    return (Widths.widths[block][at / 4] >> at % 4 * 2 & 3) - 1;
 }

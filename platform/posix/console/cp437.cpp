@@ -2,13 +2,9 @@
 
 // Code page 437 as the DOS console shows each byte, byte to Unicode: the
 // build makes the table from the data file cp437.tsv.
-static const uint16_t CodePage437[256] = {
+constinit const uint16_t CodePage437[256] = {
 #include "cp437_table.inc"
 };
-
-uint32_t cp437_character(unsigned char byte) {
-    return CodePage437[byte];
-}
 
 // The keyboard's characters: those of the code page's text range and its
 // upper half; the glyphs of the control bytes are not typed.

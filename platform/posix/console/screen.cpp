@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "platform/posix/console/char_width.hpp"
+#include "platform/posix/console/cp437.hpp"
 
 namespace {
 
@@ -170,61 +171,97 @@ void put_character(uint32_t character, int attribute, bool line_wrap) {
 
 namespace {
 
-bool is_plain(unsigned char byte) {
-    return byte >= 0x20 && byte < 0x7F;
-}
+// The characters of a run: the code page's for bytes, every one of them one
+// column wide (the code page's test holds them to it), or characters of any
+// width.
+struct CodePageRun {
+    static constexpr bool one_column = true;
+    const unsigned char *bytes;
+    uint32_t operator[](size_t at) const {
+        return cp437_character(bytes[at]);
+    }
+    static int width(uint32_t) {
+        return 1;
+    }
+};
 
-// The plain characters from characters up to count are stored in the cells
-// from cell on, as far as each cell holds a whole character; returns how many.
-// With keep_attribute, each cell keeps its own attribute.
-template <bool keep_attribute>
-size_t store_plain_characters(Cell *cell, const unsigned char *characters, size_t count,
-                              uint8_t attribute) {
-    const unsigned char *next = characters, *end = characters + count;
-    for (; next < end && is_plain(*next) && cell->part == CellPart::Whole; ++next, ++cell) {
-        cell->character = *next;
-        cell->mark = 0;
-        if (!keep_attribute) {
-            cell->attribute = attribute;
+struct CharacterRun {
+    static constexpr bool one_column = false;
+    const uint32_t *characters;
+    uint32_t operator[](size_t at) const {
+        return characters[at];
+    }
+    static int width(uint32_t character) {
+        return char_width(character);
+    }
+};
+
+// Stores the characters of run from at up to count in the cursor's row, as
+// far as each takes one or two columns before the last, in cells of whole
+// characters, and moves the cursor past them; returns where it stopped. The
+// last column, and every other case, is put_character_slowly's. (Each
+// character takes a column at least, so no more than end of them fit, and
+// when each takes one, all of those do.)
+template <bool keep_attribute, class Run>
+size_t store_in_row(const Run &run, size_t at, size_t count, uint8_t attribute) {
+    uint8_t row = DosScreen.row, column = DosScreen.column;
+    if (row >= ScreenRows || column + 1 >= ScreenColumns) {
+        return at;
+    }
+    Cell *cells = DosScreen.rows[row];
+    Cell *cell = cells + column, *last = cells + ScreenColumns - 1;
+    size_t room = static_cast<size_t>(last - cell);
+    size_t next = at, end = count - at < room ? count : at + room;
+    for (; next < end; ++next) {
+        uint32_t character = run[next];
+        int width = Run::width(character);
+        if (width == 1 && (Run::one_column || cell < last) && cell->part == CellPart::Whole) {
+            cell->character = character;
+            cell->mark = 0;
+            if (!keep_attribute) {
+                cell->attribute = attribute;
+            }
+            cell += 1;
+        } else if (width == 2 && cell + 1 < last && cell[0].part == CellPart::Whole &&
+                   cell[1].part == CellPart::Whole) {
+            uint8_t colours = keep_attribute ? cell->attribute : attribute;
+            cell[0] = {character, 0, colours, CellPart::WideLeft, 0};
+            cell[1] = {0, 0, colours, CellPart::WideRight, 0};
+            cell += 2;
+        } else {
+            break;
         }
     }
-    return static_cast<size_t>(next - characters);
+    if (next > at) {
+        DosScreen.column = static_cast<uint8_t>(cell - cells);
+        DosScreen.last_written = cell - Run::width(run[next - 1]);
+    }
+    return next;
 }
 
-size_t store_plain_characters(Cell *cell, const unsigned char *characters, size_t count,
-                              int attribute) {
-    if (attribute == KeepAttribute) {
-        return store_plain_characters<true>(cell, characters, count, 0);
+// Most of a screen is text in runs: what of a run stands in a row before the
+// row's last column is stored in one loop and the cursor moved once.
+template <class Run> void put_run(const Run &run, size_t count, int attribute, bool line_wrap) {
+    for (size_t at = 0; at < count; ++at) {
+        at = attribute == KeepAttribute
+                 ? store_in_row<true>(run, at, count, 0)
+                 : store_in_row<false>(run, at, count, static_cast<uint8_t>(attribute));
+        if (at == count) {
+            return;
+        }
+        put_character_slowly(run[at], attribute, line_wrap);
     }
-    return store_plain_characters<false>(cell, characters, count, uint8_t(attribute));
 }
 
 } // namespace
 
-// Most of a screen is printable ASCII: what of it stands in a row before the
-// row's last column is stored in one loop and the cursor moved once.
-size_t put_plain_characters(const unsigned char *characters, size_t count, int attribute,
-                            bool line_wrap) {
-    size_t done = 0;
-    while (done < count && is_plain(characters[done])) {
-        uint8_t row = DosScreen.row, column = DosScreen.column;
-        size_t stored = 0;
-        if (row < ScreenRows && column + 1 < ScreenColumns) {
-            size_t room = ScreenColumns - 1 - column;
-            size_t left = count - done;
-            stored = store_plain_characters(DosScreen.rows[row] + column, characters + done,
-                                            left < room ? left : room, attribute);
-        }
-        if (stored > 0) {
-            DosScreen.column = static_cast<uint8_t>(column + stored);
-            DosScreen.last_written = &DosScreen.rows[row][column + stored - 1];
-        } else {
-            put_character_slowly(characters[done], attribute, line_wrap);
-            stored = 1;
-        }
-        done += stored;
-    }
-    return done;
+void put_code_page_characters(const unsigned char *bytes, size_t count, int attribute,
+                              bool line_wrap) {
+    put_run(CodePageRun{bytes}, count, attribute, line_wrap);
+}
+
+void put_characters(const uint32_t *characters, size_t count, int attribute, bool line_wrap) {
+    put_run(CharacterRun{characters}, count, attribute, line_wrap);
 }
 
 void write_cell(uint32_t character, uint8_t attribute) {

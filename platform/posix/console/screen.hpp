@@ -49,10 +49,11 @@ bool cursor_on_screen();
 // (scrolling at the bottom) when line_wrap, else staying in the last column.
 enum : int { KeepAttribute = -1 };
 void put_character(uint32_t character, int attribute, bool line_wrap);
-// The printable ASCII characters at the start of characters (up to count),
-// put as put_character puts them one after the other; returns how many.
-size_t put_plain_characters(const unsigned char *characters, size_t count, int attribute,
-                            bool line_wrap);
+// Runs of characters, put as put_character puts them one after the other:
+// the code page 437 characters of count bytes, or count characters.
+void put_code_page_characters(const unsigned char *bytes, size_t count, int attribute,
+                              bool line_wrap);
+void put_characters(const uint32_t *characters, size_t count, int attribute, bool line_wrap);
 // A character at the cursor that leaves the cursor where it is.
 void write_cell(uint32_t character, uint8_t attribute);
 

@@ -7,6 +7,8 @@
 // swallows is bounded, as on DOS.
 #include "platform/posix/console/sequence_parser.hpp"
 
+#include <stddef.h>
+
 namespace {
 
 using State = SequenceParser::State;
@@ -18,14 +20,26 @@ bool is_digit(char byte) {
     return byte >= '0' && byte <= '9';
 }
 
-bool holds(const char *text, char byte) {
-    for (; *text != 0; ++text) {
-        if (*text == byte) {
-            return true;
+constexpr size_t FormCount = sizeof PassedForms / sizeof PassedForms[0];
+static_assert(FormCount <= 8);
+
+// The forms of the table that each final byte may end, a bit each, by the
+// byte from FirstFinal: so a sequence's final byte finds its forms at once.
+struct FinalForms {
+    uint8_t of[0x7F - FirstFinal];
+};
+
+constexpr FinalForms final_forms() {
+    FinalForms forms = {};
+    for (size_t form = 0; form < FormCount; ++form) {
+        for (const char *final = PassedForms[form].finals; *final != 0; ++final) {
+            forms.of[*final - FirstFinal] |= static_cast<uint8_t>(1 << form);
         }
     }
-    return false;
+    return forms;
 }
+
+constexpr FinalForms FormsOfFinal = final_forms();
 
 // Whether the parameter bytes are those of form.
 bool fits(const PassedForm &form, const char *bytes, uint8_t size) {
@@ -76,8 +90,10 @@ bool passed(SequenceParser &parser, char final) {
     if (size > PassedParameterLimit) {
         return false;
     }
-    for (const PassedForm &form : PassedForms) {
-        if (holds(form.finals, final) && fits(form, parser.parameters, size)) {
+    uint8_t forms = FormsOfFinal.of[final - FirstFinal];
+    for (size_t index = 0; index < FormCount; ++index) {
+        const PassedForm &form = PassedForms[index];
+        if ((forms >> index & 1) != 0 && fits(form, parser.parameters, size)) {
             ConsoleSequence &sequence = parser.sequence;
             sequence.prefix = form.prefix;
             sequence.final = final;

@@ -9,16 +9,18 @@
 //
 // Every byte the program shows comes through here, one call each, so the
 // usual case is a store: while handle 1 stays what it was, bytes go into the
-// buffer up to FastLimit without a question. Every other case, and the first
-// byte after a change, takes the slow path, which sets FastLimit anew. (The
-// buffer is filled by index: a store into the array cannot change the
-// index, so the loop that calls may keep it in a register.) A break
+// buffer up to their fast limit without a question. Every other case, and
+// the first byte after a change, takes the slow path, which sets the limits
+// anew. (The buffer is filled by index: a store into the array cannot change
+// the index, so the loop that calls may keep it in a register.) A break
 // that comes meanwhile is served there, or at the latest when the bytes go
 // out: at the end of the screen.
 //
-// Bytes for a terminal all take the slow path: there each line feed is told
-// as the end of a line or of a row that the line reader cut, while the read
-// before it is still the last one, and the console is told of a cut row.
+// The limit is looked up by the byte, in place of one limit for all: for a
+// terminal a line feed's is 0, and every line feed takes the slow path, where
+// it is told as the end of a line or of a row that the line reader cut, while
+// the read before it is still the last one, and the console is told of a cut
+// row. The lookup is the one comparison a byte for a file takes too.
 #include "platform/posix/dos/console.hpp"
 
 #include "platform/platform.hpp"
@@ -35,14 +37,36 @@ enum : size_t { OutputBufferSize = 16384 };
 
 char Pending[OutputBufferSize];
 size_t PendingSize = 0;
-size_t FastLimit = 0; // PendingSize up to here needs no check of handle 1
 OutputTarget PendingTarget = {true, false, -1};
+
+// PendingSize up to FastLimits[byte] needs no check of handle 1 for that
+// byte. The limits are one of three tables, chosen on the slow path: none
+// takes the fast path, every byte does, or every byte but a line feed does.
+struct ByteLimits {
+    size_t of[256];
+};
+
+constexpr ByteLimits byte_limits(size_t limit, size_t line_feed_limit) {
+    ByteLimits limits = {};
+    for (size_t &each : limits.of) {
+        each = limit;
+    }
+    limits.of[static_cast<unsigned char>('\n')] = line_feed_limit;
+    return limits;
+}
+
+constexpr ByteLimits NoFastPath = byte_limits(0, 0);
+constexpr ByteLimits FileLimits = byte_limits(OutputBufferSize, OutputBufferSize);
+constexpr ByteLimits TerminalLimits = byte_limits(OutputBufferSize, 0);
+
+const ByteLimits *FastLimits = &NoFastPath;
 
 } // namespace
 
 void pass_on_display_output() {
     size_t size = PendingSize;
-    PendingSize = FastLimit = 0;
+    PendingSize = 0;
+    FastLimits = &NoFastPath;
     if (size == 0) {
         return;
     }
@@ -68,7 +92,7 @@ void standard_output_changed(const OutputTarget &target) {
         pass_on_display_output();
     }
     StandardOutputTarget = target;
-    FastLimit = PendingSize;
+    FastLimits = &NoFastPath;
 }
 
 namespace {
@@ -96,20 +120,21 @@ namespace {
 
 // Returns PendingSize as it leaves it, for display_output to store: so the
 // size is known on every way back into a loop of output, and is not loaded
-// again from memory for each byte.
-__attribute__((noinline)) size_t display_output_slowly(char byte) {
+// again from memory for each byte. It takes the byte as the index of its
+// limit, so that the loop needs it in one form only.
+__attribute__((noinline)) size_t display_output_slowly(size_t byte) {
     serve_pending_break();
     const OutputTarget &target = StandardOutputTarget;
     if (target.discard) {
-        FastLimit = PendingSize;
+        FastLimits = &NoFastPath;
         return PendingSize;
     }
     if (target.fd != PendingTarget.fd || PendingSize == OutputBufferSize) {
         pass_on_display_output();
     }
     PendingTarget = target;
-    Pending[PendingSize++] = byte;
-    FastLimit = target.terminal ? 0 : size_t{OutputBufferSize};
+    Pending[PendingSize++] = static_cast<char>(byte);
+    FastLimits = target.terminal ? &TerminalLimits : &FileLimits;
     if (target.terminal && byte == '\n' && !last_read_ended_line()) {
         pass_on_display_output();
         console_mark_cut_row();
@@ -121,12 +146,13 @@ __attribute__((noinline)) size_t display_output_slowly(char byte) {
 
 void display_output(char byte) {
     size_t size = PendingSize;
-    if (size < FastLimit) {
+    size_t code = static_cast<unsigned char>(byte);
+    if (size < FastLimits->of[code]) {
         Pending[size] = byte;
         PendingSize = size + 1;
         return;
     }
-    PendingSize = display_output_slowly(byte);
+    PendingSize = display_output_slowly(code);
 }
 
 namespace {

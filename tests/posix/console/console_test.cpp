@@ -240,6 +240,25 @@ TEST(ConsoleTest, CharacterSetOfEachScreen) {
     }
 }
 
+// Only text decides a screen's character set: the bytes of a string in a
+// dropped sequence (any byte but ESC) are no text, neither one from 80h up
+// nor a line feed.
+const ScreenCase StringCases[] = {
+    {"a byte from 80h up in a string", "caf\xc3\xa9 " ESC "[0;\"\xff\";13p|", {"café |"}, 0, 6},
+    {"a line feed in a string inside a character", "caf\xc3" ESC "[\"\n\"p\xa9|", {"café|"}, 0, 5},
+    {"a string's bytes do not complete a character",
+     "caf\xc3" ESC "[\"\xa9\"p\xa9|",
+     {"café|"},
+     0,
+     5},
+};
+
+TEST(ConsoleTest, BytesOfADroppedSequenceDoNotDecideTheCharacterSet) {
+    for (const ScreenCase &c : StringCases) {
+        check(c);
+    }
+}
+
 // A line feed that ends a row cut from a longer line, as display output
 // marks it.
 const std::string Cut = "<cut>";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/console/char_width.hpp"
+
 #include <set>
 
 namespace {
@@ -58,6 +60,14 @@ TEST(Cp437Test, EveryByteButNulIsADifferentCharacter) {
         characters.insert(cp437_character(static_cast<unsigned char>(byte)));
     }
     EXPECT_EQ(characters.size(), 255u);
+}
+
+// The screen stores a run of the code page's characters a column each.
+TEST(Cp437Test, EveryGlyphTakesOneColumn) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        EXPECT_EQ(char_width(cp437_character(static_cast<unsigned char>(byte))), 1)
+            << "byte " << std::hex << byte;
+    }
 }
 
 TEST(Cp437Test, TypedCharactersComeBackAsTheirBytes) {

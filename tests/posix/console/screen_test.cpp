@@ -1,5 +1,7 @@
 #include "platform/posix/console/screen.hpp"
 
+#include "platform/posix/console/cp437.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,29 +65,55 @@ int position_of(const Cell *cell) {
     return -1;
 }
 
-// A run put at once leaves the screen as its characters put one by one, and
-// stops at the first byte that is not printable ASCII.
-TEST(ScreenTest, PlainRunIsPutAsItsCharactersOneByOne) {
-    std::string characters;
-    for (int i = 0; i < 100; ++i) {
-        characters += static_cast<char>(' ' + i % 95);
+// The runs put at once: bytes of every value as the code page's characters,
+// and characters of every width (a mark, a wide one, one never shown).
+std::vector<unsigned char> code_page_run() {
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < 300; ++i) {
+        bytes.push_back(static_cast<unsigned char>(i < 100 ? ' ' + i % 95 : i - 44));
     }
-    const std::string run = characters + "\x7frest";
+    return bytes;
+}
+
+std::vector<uint32_t> character_run() {
+    const uint32_t pattern[] = {'a', 0x4E2D, 0x0301, 'b', 0x1F600, 0x202E, 0x00E9, 0x3042, 0x3042};
+    std::vector<uint32_t> characters;
+    for (int i = 0; i < 120; ++i) {
+        characters.push_back(i % 3 == 0 ? pattern[i / 3 % 9] : ' ' + i % 95);
+    }
+    return characters;
+}
+
+// A run put at once leaves the screen as its characters put one by one.
+TEST(ScreenTest, RunIsPutAsItsCharactersOneByOne) {
+    const std::vector<unsigned char> bytes = code_page_run();
+    const std::vector<uint32_t> characters = character_run();
     for (const RunCase &c : RunCases) {
         SCOPED_TRACE(c.name);
-        set_up(c);
-        for (char character : characters) {
-            put_character(static_cast<unsigned char>(character), c.attribute, c.line_wrap);
-        }
-        std::vector<uint8_t> expected = screen_bytes();
-        int expected_last = position_of(DosScreen.last_written);
+        for (bool code_page : {true, false}) {
+            SCOPED_TRACE(code_page ? "code page" : "characters");
+            set_up(c);
+            if (code_page) {
+                for (unsigned char byte : bytes) {
+                    put_character(cp437_character(byte), c.attribute, c.line_wrap);
+                }
+            } else {
+                for (uint32_t character : characters) {
+                    put_character(character, c.attribute, c.line_wrap);
+                }
+            }
+            std::vector<uint8_t> expected = screen_bytes();
+            int expected_last = position_of(DosScreen.last_written);
 
-        set_up(c);
-        size_t taken = put_plain_characters(reinterpret_cast<const unsigned char *>(run.data()),
-                                            run.size(), c.attribute, c.line_wrap);
-        EXPECT_EQ(taken, characters.size());
-        EXPECT_EQ(screen_bytes(), expected);
-        EXPECT_EQ(position_of(DosScreen.last_written), expected_last);
+            set_up(c);
+            if (code_page) {
+                put_code_page_characters(bytes.data(), bytes.size(), c.attribute, c.line_wrap);
+            } else {
+                put_characters(characters.data(), characters.size(), c.attribute, c.line_wrap);
+            }
+            EXPECT_EQ(screen_bytes(), expected);
+            EXPECT_EQ(position_of(DosScreen.last_written), expected_last);
+        }
     }
 }
 
