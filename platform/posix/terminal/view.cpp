@@ -258,46 +258,49 @@ uint64_t all_but_character(const Cell &cell) {
 }
 static_assert(__builtin_offsetof(Cell, mark) + sizeof(uint64_t) == sizeof(Cell));
 
-bool is_plain_cell(const Cell &cell) {
-    return cell.character < 0x80 && cell.part == CellPart::Whole && cell.mark == 0;
-}
+// The character last put as UTF-8, and its bytes: box lines, shades and
+// the like repeat one character many times.
+struct Utf8Bytes {
+    uint32_t character;
+    char bytes[Utf8MaxBytes];
+    size_t size;
+};
+Utf8Bytes Recent = {0, {0}, 1};
 
-// Draws the run of plain cells in one attribute that begins at column and
-// ends before end; returns the column after it. Most of a screen is such runs.
-unsigned draw_plain_cells(const Cell *cells, unsigned column, unsigned end) {
-    uint64_t rest = all_but_character({0, 0, cells[column].attribute, CellPart::Whole, 0});
-    char *out = Output + OutputSize;
-    const Cell *cell = cells + column, *stop = cells + end;
-    for (; cell < stop && cell->character < 0x80 && all_but_character(*cell) == rest; ++cell) {
-        *out++ = static_cast<char>(cell->character);
+// The character from 80h up as UTF-8 at out, by one copy of four bytes:
+// what make_room leaves is room for any cell and more.
+char *put_utf8(uint32_t character, char *out) {
+    if (character != Recent.character) {
+        Recent.character = character;
+        Recent.size = encode_utf8(character, Recent.bytes);
     }
-    size_t count = static_cast<size_t>(cell - (cells + column));
-    OutputSize += count;
-    BytesPut += count;
-    return column + static_cast<unsigned>(count);
+    memcpy(out, Recent.bytes, Utf8MaxBytes);
+    return out + Recent.size;
 }
 
-// Draws the run of other cells in one attribute that need nothing but their
-// characters, from column to before end at most: characters from 80h up one
-// column wide, and those two columns wide on every terminal, with no mark.
-// Returns the column after it.
-unsigned draw_other_cells(const Cell *cells, unsigned column, unsigned end) {
+// Draws the run of cells in one attribute that need nothing but their
+// characters, from column to before end at most: characters one column
+// wide, and those two columns wide on every terminal, with no mark. Returns
+// the column after it. Most of a screen is such runs.
+unsigned draw_run(const Cell *cells, unsigned column, unsigned end) {
     uint8_t attribute = cells[column].attribute;
     uint64_t narrow = all_but_character({0, 0, attribute, CellPart::Whole, 0});
     uint64_t wide = all_but_character({0, 0, attribute, CellPart::WideLeft, 0});
     char *out = Output + OutputSize;
     const Cell *cell = cells + column, *stop = cells + end;
-    while (cell < stop && cell->character >= 0x80) {
+    for (; cell < stop; ++cell) {
+        uint32_t character = cell->character;
         uint64_t rest = all_but_character(*cell);
-        unsigned width =
-            rest == narrow                                                               ? 1
-            : rest == wide && cell + 1 < stop && wide_on_every_terminal(cell->character) ? 2
-                                                                                         : 0;
-        if (width == 0) {
+        if (rest == narrow && character < 0x80) {
+            *out++ = static_cast<char>(character);
+        } else if (rest == narrow) {
+            out = put_utf8(character, out);
+        } else if (rest == wide && cell + 1 < stop && wide_on_every_terminal(character)) {
+            out = put_utf8(character, out);
+            ++cell; // its right half
+        } else {
             break;
         }
-        out += encode_utf8(cell->character, out);
-        cell += width; // a wide character with its right half
     }
     size_t size = static_cast<size_t>(out - (Output + OutputSize));
     OutputSize += size;
@@ -314,8 +317,7 @@ void draw_cells(const Cell *cells, unsigned first, unsigned end, unsigned column
             continue;
         }
         put_attribute(cell.attribute);
-        unsigned after = is_plain_cell(cell) ? draw_plain_cells(cells, column, end)
-                                             : draw_other_cells(cells, column, end);
+        unsigned after = draw_run(cells, column, end);
         if (after == column) {
             draw_unusual_cell(cell, column, end, columns);
             ++column;
@@ -364,29 +366,28 @@ unsigned Tails[ScreenRows];
 
 // The row drawn over what the terminal shows of it: the stretch that
 // changed, and where that ends in the blanks that end the row, those erased
-// where that is shorter. Past the stretch the row is as shown, so its blanks
-// begin where the shown ones do, or within the stretch.
+// where that is shorter. Past the blanks that end both rows nothing changed,
+// so the stretch is looked for before them.
 RowDraw draw_over_shown(unsigned row, unsigned columns) {
     const Cell *now = DosScreen.rows[row];
     const Cell *shown = TheView.shown[row];
+    unsigned shown_tail = TheView.shown_tail[row];
     unsigned &tail = Tails[row];
-    tail = TheView.shown_tail[row];
+    tail = shown_tail;
     if (memcmp(now, shown, columns * sizeof(Cell)) == 0) {
         return {0, 0, false};
     }
+    tail = blanks_before(now, columns);
     unsigned first = 0;
     while (same(now[first], shown[first])) {
         ++first;
     }
-    unsigned last = columns - 1;
+    unsigned last = (tail > shown_tail ? tail : shown_tail) - 1;
     while (same(now[last], shown[last])) {
         --last;
     }
     widen_to_whole_characters(now, shown, first, last);
     unsigned end = last < columns ? last + 1 : columns;
-    if (end >= tail) {
-        tail = blanks_before(now, end);
-    }
     unsigned blanks_from = first > tail ? first : tail;
     if (end > blanks_from && end - blanks_from > EraseLineSize) {
         return {first, blanks_from, true};
