@@ -18,7 +18,6 @@
 #include "platform/posix/console/utf8.hpp"
 #include "platform/posix/terminal/agreed_widths.hpp"
 #include "platform/posix/terminal/colour_change.hpp"
-#include "platform/posix/terminal/decimal.hpp"
 #include "platform/posix/terminal/hooks.hpp"
 #include "platform/posix/terminal/settings.hpp"
 #include "platform/posix/terminal/size_notice.hpp"
@@ -86,28 +85,45 @@ void put(const char *text) {
     put(text, size);
 }
 
-void put_number(unsigned number) {
-    Decimal digits = decimal(number);
-    put(digits.digits(), digits.count);
+// A row or a column of the screen, counted from 1: one or two digits.
+static_assert(ScreenRows < 100 && ScreenColumns < 100);
+char *put_place(unsigned number, char *out) {
+    if (number >= 10) {
+        *out++ = static_cast<char>('0' + number / 10);
+    }
+    *out++ = static_cast<char>('0' + number % 10);
+    return out;
+}
+
+unsigned place_size(unsigned number) {
+    return number >= 10 ? 2 : 1;
+}
+
+void put_until(char *out) {
+    size_t size = static_cast<size_t>(out - (Output + OutputSize));
+    OutputSize += size;
+    BytesPut += size;
 }
 
 // The first column is the sequence's own default: ESC[rH.
 void put_cursor_position(unsigned row, unsigned column) {
     TheView.cursor_row = row;
     TheView.cursor_column = column;
-    put("\x1b[");
-    put_number(row + 1);
+    char *out = Output + OutputSize;
+    *out++ = '\x1b';
+    *out++ = '[';
+    out = put_place(row + 1, out);
     if (column > 0) {
-        put(";");
-        put_number(column + 1);
+        *out++ = ';';
+        out = put_place(column + 1, out);
     }
-    put("H");
+    *out++ = 'H';
+    put_until(out);
 }
 
 // The bytes put_cursor_position puts.
 unsigned cursor_position_size(unsigned row, unsigned column) {
-    size_t size = 3 + decimal(row + 1).count + (column > 0 ? 1 + decimal(column + 1).count : 0);
-    return static_cast<unsigned>(size);
+    return 3 + place_size(row + 1) + (column > 0 ? 1 + place_size(column + 1) : 0);
 }
 
 __attribute__((noinline)) void change_colours(uint8_t attribute) {
@@ -243,9 +259,12 @@ void draw_unusual_cell(const Cell &cell, unsigned column, unsigned end, unsigned
     }
     unsigned next = column + (wide ? 2 : 1);
     if (next < end && next < columns && width_in_doubt(cell)) {
-        put("\x1b[");
-        put_number(next + 1);
-        put("G");
+        char *out = Output + OutputSize;
+        *out++ = '\x1b';
+        *out++ = '[';
+        out = put_place(next + 1, out);
+        *out++ = 'G';
+        put_until(out);
     }
 }
 
