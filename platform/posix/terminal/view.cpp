@@ -18,6 +18,7 @@
 #include "platform/posix/console/utf8.hpp"
 #include "platform/posix/terminal/agreed_widths.hpp"
 #include "platform/posix/terminal/colour_change.hpp"
+#include "platform/posix/terminal/decimal.hpp"
 #include "platform/posix/terminal/hooks.hpp"
 #include "platform/posix/terminal/settings.hpp"
 #include "platform/posix/terminal/size_notice.hpp"
@@ -71,10 +72,18 @@ void make_room() {
     }
 }
 
-void put(const char *bytes, size_t size) {
-    memcpy(Output + OutputSize, bytes, size);
+// What was written at the end of Output, up to out, is put: the loops of a
+// draw write there directly.
+void put_until(char *out) {
+    size_t size = static_cast<size_t>(out - (Output + OutputSize));
     OutputSize += size;
     BytesPut += size;
+}
+
+void put(const char *bytes, size_t size) {
+    char *out = Output + OutputSize;
+    memcpy(out, bytes, size);
+    put_until(out + size);
 }
 
 void put(const char *text) {
@@ -85,51 +94,33 @@ void put(const char *text) {
     put(text, size);
 }
 
-// A row or a column of the screen, counted from 1: one or two digits.
-static_assert(ScreenRows < 100 && ScreenColumns < 100);
-char *put_place(unsigned number, char *out) {
-    if (number >= 10) {
-        *out++ = static_cast<char>('0' + number / 10);
-    }
-    *out++ = static_cast<char>('0' + number % 10);
-    return out;
-}
-
-unsigned place_size(unsigned number) {
-    return number >= 10 ? 2 : 1;
-}
-
-void put_until(char *out) {
-    size_t size = static_cast<size_t>(out - (Output + OutputSize));
-    OutputSize += size;
-    BytesPut += size;
+void put_number(unsigned number) {
+    Decimal digits = decimal(number);
+    put(digits.digits(), digits.count);
 }
 
 // The first column is the sequence's own default: ESC[rH.
 void put_cursor_position(unsigned row, unsigned column) {
     TheView.cursor_row = row;
     TheView.cursor_column = column;
-    char *out = Output + OutputSize;
-    *out++ = '\x1b';
-    *out++ = '[';
-    out = put_place(row + 1, out);
+    put("\x1b[");
+    put_number(row + 1);
     if (column > 0) {
-        *out++ = ';';
-        out = put_place(column + 1, out);
+        put(";");
+        put_number(column + 1);
     }
-    *out++ = 'H';
-    put_until(out);
+    put("H");
 }
 
 // The bytes put_cursor_position puts.
 unsigned cursor_position_size(unsigned row, unsigned column) {
-    return 3 + place_size(row + 1) + (column > 0 ? 1 + place_size(column + 1) : 0);
+    size_t size = 3 + decimal(row + 1).count + (column > 0 ? 1 + decimal(column + 1).count : 0);
+    return static_cast<unsigned>(size);
 }
 
 __attribute__((noinline)) void change_colours(uint8_t attribute) {
-    size_t size = colour_change(TheView.attribute, attribute, Output + OutputSize);
-    OutputSize += size;
-    BytesPut += size;
+    char *out = Output + OutputSize;
+    put_until(out + colour_change(TheView.attribute, attribute, out));
     TheView.attribute = attribute;
 }
 
@@ -140,14 +131,8 @@ void put_attribute(uint8_t attribute) {
 }
 
 void put_character(uint32_t character) {
-    if (character < 0x80) {
-        Output[OutputSize++] = static_cast<char>(character);
-        ++BytesPut;
-        return;
-    }
-    size_t size = encode_utf8(character, Output + OutputSize);
-    OutputSize += size;
-    BytesPut += size;
+    char *out = Output + OutputSize;
+    put_until(out + encode_utf8(character, out));
 }
 
 TerminalSize query_size() {
@@ -259,12 +244,9 @@ void draw_unusual_cell(const Cell &cell, unsigned column, unsigned end, unsigned
     }
     unsigned next = column + (wide ? 2 : 1);
     if (next < end && next < columns && width_in_doubt(cell)) {
-        char *out = Output + OutputSize;
-        *out++ = '\x1b';
-        *out++ = '[';
-        out = put_place(next + 1, out);
-        *out++ = 'G';
-        put_until(out);
+        put("\x1b[");
+        put_number(next + 1);
+        put("G");
     }
 }
 
@@ -321,9 +303,7 @@ unsigned draw_run(const Cell *cells, unsigned column, unsigned end) {
             break;
         }
     }
-    size_t size = static_cast<size_t>(out - (Output + OutputSize));
-    OutputSize += size;
-    BytesPut += size;
+    put_until(out);
     return static_cast<unsigned>(cell - cells);
 }
 
