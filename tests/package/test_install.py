@@ -9,11 +9,11 @@ import pathlib
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
 
+import ctest_main
 from elf_file import ElfFile
 
 SOURCE = pathlib.Path(os.environ.get("LEAF_SOURCE", pathlib.Path(__file__).parents[2]))
@@ -217,14 +217,5 @@ class FreeDosPackageTest(unittest.TestCase):
             self.assertEqual(missing, [], "tracked but not in SOURCES.ZIP")
 
 
-def main():
-    program = unittest.main(exit=False)
-    result = program.result
-    if not result.wasSuccessful():
-        sys.exit(1)
-    if result.skipped and len(result.skipped) >= result.testsRun:
-        sys.exit(77)
-
-
 if __name__ == "__main__":
-    main()
+    ctest_main.main()

@@ -10,9 +10,10 @@ import os
 import pathlib
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
+
+from ctest_main import main  # noqa: F401  (the DOS tests end with dosbox.main())
 
 DOSBOX = os.environ.get("DOSBOX") or shutil.which("dosbox") or "dosbox"
 LEAF = os.environ.get("LEAF", "")
@@ -56,9 +57,6 @@ umb=false
 """
 
 SESSION_TIMEOUT = 30  # seconds; a key wait on the real keyboard never ends
-
-
-SKIPPED = 77  # the exit status that CTest reports as a skipped test
 
 
 def require_dosbox():
@@ -193,13 +191,3 @@ def saved_screens(test, session, name, count):
     test.assertEqual(return_code, 0)
     test.assertEqual(len(screens), count, "key waits")
     return screens
-
-
-def main():
-    """unittest.main, ending with SKIPPED when every test was skipped."""
-    program = unittest.main(exit=False)
-    result = program.result
-    if not result.wasSuccessful():
-        sys.exit(1)
-    if result.skipped and len(result.skipped) >= result.testsRun:
-        sys.exit(SKIPPED)
