@@ -36,13 +36,16 @@ const char *expand_byte_escape(const char *p, char *byte) {
 }
 
 void print_dos(const char *p) {
-    while (*p != 0) {
-        char byte = *p++;
-        if (byte == Backslash && *p == EscEscape) {
-            byte = Esc;
+    for (char byte; (byte = *p) != 0;) {
+        if (byte != Backslash) {
             ++p;
-        } else if (byte == Backslash && opens_byte_escape(p - 1)) {
-            p = expand_byte_escape(p - 1, &byte);
+        } else if (p[1] == EscEscape) {
+            byte = Esc;
+            p += 2;
+        } else if (opens_byte_escape(p)) {
+            p = expand_byte_escape(p, &byte);
+        } else {
+            ++p;
         }
         display_output(byte);
     }

@@ -45,20 +45,23 @@ void read_line(const char *name, char *buffer) {
         buffer[0] = 0;
         return;
     }
-    uint16_t p = 0;
-    while (p < LineLimit) {
-        if (!read_byte(&buffer[p])) {
+    char *at = buffer, *end = buffer + LineLimit;
+    while (at < end) {
+        if (!read_byte(at)) {
             EofFlag = 1;
             break;
         }
-        if (buffer[p] == Lf) {
+        // Most bytes are above CR, and are told by one comparison.
+        uint8_t byte = static_cast<uint8_t>(*at);
+        if (byte > Cr) {
+            ++at;
+        } else if (byte == Lf) {
             break;
-        }
-        if (buffer[p] != Cr) {
-            ++p;
+        } else if (byte != Cr) {
+            ++at;
         }
     }
-    buffer[p] = 0;
+    *at = 0;
 }
 
 void close_line_file() {
