@@ -39,13 +39,14 @@ bool notice_due() {
 // that the terminal's edge cuts shows as a blank.
 ModelCell expected_cell(unsigned row, unsigned column, unsigned columns) {
     const Cell &cell = DosScreen.rows[row][column];
+    uint8_t attribute = static_cast<uint8_t>(cell.attribute); // a field of 8 bits
     if (cell.part == CellPart::WideRight) {
-        return {0, 0, cell.attribute, true};
+        return {0, 0, attribute, true};
     }
     if (cell.part == CellPart::WideLeft && column + 1 >= columns) {
-        return {' ', 0, cell.attribute, false};
+        return {' ', 0, attribute, false};
     }
-    return {cell.character, cell.mark, cell.attribute, false};
+    return {cell.character, cell.mark, attribute, false};
 }
 
 bool same(const ModelCell &a, const ModelCell &b) {
@@ -129,9 +130,23 @@ void check_notice() {
     }
 }
 
+// The view looks for a row's text only before the row's blanks_from.
+void check_blanks_from() {
+    for (unsigned row = 0; row < ScreenRows; ++row) {
+        for (unsigned column = DosScreen.blanks_from[row]; column < ScreenColumns; ++column) {
+            const Cell &cell = DosScreen.rows[row][column];
+            if (cell.character != ' ' || cell.mark != 0 || cell.attribute != DefaultAttribute ||
+                cell.part != CellPart::Whole) {
+                model_failure("a cell past blanks_from is no blank", row, column);
+            }
+        }
+    }
+}
+
 // A terminal that counts a character otherwise than leaf does shows it
 // wrong, but nothing else: the view moves the cursor past such a character.
 void check() {
+    check_blanks_from();
     if (notice_due()) {
         check_notice();
     } else {

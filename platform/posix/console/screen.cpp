@@ -15,6 +15,7 @@ constinit Screen DosScreen = [] {
     Screen screen = {};
     for (uint8_t row = 0; row < ScreenRows; ++row) {
         screen.rows[row] = Cells[row];
+        screen.blanks_from[row] = ScreenColumns; // not cleared yet
     }
     return screen;
 }();
@@ -24,7 +25,14 @@ namespace {
 enum : uint32_t { Blank = ' ' };
 
 constexpr Cell blank_cell(uint8_t attribute) {
-    return {Blank, 0, attribute, CellPart::Whole, 0};
+    return Cell{Blank, 0, attribute, CellPart::Whole, 0};
+}
+
+// The cells of row before end may now be other than blanks.
+void written_up_to(uint8_t row, unsigned end) {
+    if (end > DosScreen.blanks_from[row]) {
+        DosScreen.blanks_from[row] = static_cast<uint8_t>(end);
+    }
 }
 
 // Writing over one half of a wide character blanks its other half.
@@ -42,6 +50,7 @@ void store(uint8_t row, uint8_t column, Cell cell) {
         break_wide_character(row, column);
     }
     DosScreen.rows[row][column] = cell;
+    written_up_to(row, column + 1u);
 }
 
 // New lines come in light grey on black, as the BIOS scrolls in text mode.
@@ -49,8 +58,10 @@ void scroll_up() {
     Cell *top = DosScreen.rows[0];
     for (uint8_t row = 1; row < ScreenRows; ++row) {
         DosScreen.rows[row - 1] = DosScreen.rows[row];
+        DosScreen.blanks_from[row - 1] = DosScreen.blanks_from[row];
     }
     DosScreen.rows[ScreenRows - 1] = top;
+    DosScreen.blanks_from[ScreenRows - 1] = 0;
     for (uint8_t column = 0; column < ScreenColumns; ++column) {
         top[column] = blank_cell(DefaultAttribute);
     }
@@ -95,8 +106,8 @@ void put_wide_character(uint32_t character, int attribute, bool line_wrap) {
     }
     uint8_t row = DosScreen.row, column = DosScreen.column;
     uint8_t colours = attribute_for(attribute, row, column);
-    store(row, column, {character, 0, colours, CellPart::WideLeft, 0});
-    store(row, column + 1, {0, 0, colours, CellPart::WideRight, 0});
+    store(row, column, Cell{character, 0, colours, CellPart::WideLeft, 0});
+    store(row, column + 1, Cell{0, 0, colours, CellPart::WideRight, 0});
     DosScreen.last_written = &DosScreen.rows[row][column];
     advance(2, line_wrap);
 }
@@ -118,7 +129,7 @@ __attribute__((noinline)) void put_character_slowly(uint32_t character, int attr
     }
     uint32_t shown = width > 0 ? character : uint32_t{ReplacementCharacter};
     uint8_t row = DosScreen.row, column = DosScreen.column;
-    store(row, column, {shown, 0, attribute_for(attribute, row, column), CellPart::Whole, 0});
+    store(row, column, Cell{shown, 0, attribute_for(attribute, row, column), CellPart::Whole, 0});
     DosScreen.last_written = &DosScreen.rows[row][column];
     advance(1, line_wrap);
 }
@@ -136,8 +147,12 @@ void clear_screen(uint8_t attribute) {
     for (Cell &cell : blank_row) {
         cell = blank_cell(attribute);
     }
-    for (Cell *row : DosScreen.rows) {
-        memcpy(row, blank_row, sizeof blank_row);
+    // In the default colours, what is such a blank already stays.
+    bool usual = attribute == DefaultAttribute;
+    for (uint8_t row = 0; row < ScreenRows; ++row) {
+        size_t end = usual ? DosScreen.blanks_from[row] : size_t{ScreenColumns};
+        memcpy(DosScreen.rows[row], blank_row, end * sizeof(Cell));
+        DosScreen.blanks_from[row] = usual ? uint8_t{0} : uint8_t{ScreenColumns};
     }
     set_cursor(0, 0);
 }
@@ -160,9 +175,10 @@ void put_character(uint32_t character, int attribute, bool line_wrap) {
         Cell &cell = DosScreen.rows[row][column];
         if (cell.part == CellPart::Whole) {
             uint8_t colours = attribute == KeepAttribute ? cell.attribute : uint8_t(attribute);
-            cell = {character, 0, colours, CellPart::Whole, 0};
+            cell = Cell{character, 0, colours, CellPart::Whole, 0};
             DosScreen.last_written = &cell;
             DosScreen.column = column + 1;
+            written_up_to(row, column + 1u);
             return;
         }
     }
@@ -225,8 +241,8 @@ size_t store_in_row(const Run &run, size_t at, size_t count, uint8_t attribute) 
         } else if (width == 2 && cell + 1 < last && cell[0].part == CellPart::Whole &&
                    cell[1].part == CellPart::Whole) {
             uint8_t colours = keep_attribute ? cell->attribute : attribute;
-            cell[0] = {character, 0, colours, CellPart::WideLeft, 0};
-            cell[1] = {0, 0, colours, CellPart::WideRight, 0};
+            cell[0] = Cell{character, 0, colours, CellPart::WideLeft, 0};
+            cell[1] = Cell{0, 0, colours, CellPart::WideRight, 0};
             cell += 2;
         } else {
             break;
@@ -234,6 +250,7 @@ size_t store_in_row(const Run &run, size_t at, size_t count, uint8_t attribute) 
     }
     if (next > at) {
         DosScreen.column = static_cast<uint8_t>(cell - cells);
+        written_up_to(row, DosScreen.column);
         DosScreen.last_written = cell - Run::width(run[next - 1]);
     }
     return next;
@@ -266,7 +283,7 @@ void put_characters(const uint32_t *characters, size_t count, int attribute, boo
 
 void write_cell(uint32_t character, uint8_t attribute) {
     if (cursor_on_screen()) {
-        store(DosScreen.row, DosScreen.column, {character, 0, attribute, CellPart::Whole, 0});
+        store(DosScreen.row, DosScreen.column, Cell{character, 0, attribute, CellPart::Whole, 0});
     }
 }
 
@@ -296,6 +313,9 @@ void erase_to_end_of_line(uint8_t attribute) {
     break_wide_character(DosScreen.row, DosScreen.column);
     for (uint8_t column = DosScreen.column; column < ScreenColumns; ++column) {
         DosScreen.rows[DosScreen.row][column] = blank_cell(attribute);
+    }
+    if (attribute != DefaultAttribute) {
+        written_up_to(DosScreen.row, ScreenColumns);
     }
 }
 

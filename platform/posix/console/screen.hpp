@@ -14,19 +14,28 @@ enum : uint8_t { ScreenRows = 25, ScreenColumns = 80, DefaultAttribute = 0x07, T
 enum class CellPart : uint8_t { Whole, WideLeft, WideRight };
 
 // Cells are compared byte for byte, so a cell has no padding: spare is 0.
+// All but the character is one word of fields (every character is below
+// 110000h, 21 bits), so that a screen's 2,000 cells are copied, compared and
+// cleared the faster. A cell passed, assigned or returned is written
+// Cell{...}: GCC 12 takes no bare braced list there for a class with a
+// field of an enumeration's bits.
 struct Cell {
-    uint32_t character; // a Unicode character; 0 in the right half of a wide one
-    uint32_t mark;      // a combining mark shown over it, 0 if none
-    uint8_t attribute;  // blink, background, intensity, foreground, as on a colour card
-    CellPart part;
-    uint16_t spare;
+    uint32_t character;     // a Unicode character; 0 in the right half of a wide one
+    uint32_t mark : 21;     // a combining mark shown over it, 0 if none
+    uint32_t attribute : 8; // blink, background, intensity, foreground, as on a colour card
+    CellPart part : 2;
+    uint32_t spare : 1;
 };
-static_assert(sizeof(Cell) == 12);
+static_assert(sizeof(Cell) == 8);
 
 struct Screen {
     // The rows from the top, each ScreenColumns cells: scrolling moves the
     // rows, not their cells.
     Cell *rows[ScreenRows];
+    // For each row, a column from which on every cell is a blank in the
+    // default colours: raised as cells are written, lowered by a clear. The
+    // view looks for a row's text before it, not over the whole row.
+    uint8_t blanks_from[ScreenRows];
     uint8_t row, column; // the cursor; the BIOS can put it off the screen
     uint8_t video_mode;
     bool changed; // written since it was last drawn

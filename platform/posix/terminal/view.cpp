@@ -31,10 +31,12 @@ enum : size_t { ViewOutputSize = 32768 };
 struct View {
     int fd = -1;
     Cell shown[ScreenRows][ScreenColumns]; // what the terminal shows
-    unsigned shown_tail[ScreenRows];       // where the blanks that end each row of it begin
-    bool shown_valid = false;              // false: the terminal may show anything
-    bool size_known = false;               // size is the terminal's now
-    bool size_asked = false;               // size was ever asked
+    // Where the blanks that end each row of shown begin: the cells from
+    // there on are blanks, so only those before it are ever set to blanks.
+    unsigned shown_tail[ScreenRows];
+    bool shown_valid = false; // false: the terminal may show anything
+    bool size_known = false;  // size is the terminal's now
+    bool size_asked = false;  // size was ever asked
     TerminalSize size = {ScreenRows, ScreenColumns};
     bool notice_shown = false;
     bool cut_accepted = false; // a key at the notice asked for the screen cut to the terminal
@@ -42,7 +44,13 @@ struct View {
     unsigned cursor_row = 0, cursor_column = 0; // where the terminal's cursor is
 };
 
-View TheView;
+constinit View TheView = [] {
+    View view{};
+    for (unsigned &tail : view.shown_tail) {
+        tail = ScreenColumns; // no cell of shown is a blank yet
+    }
+    return view;
+}();
 volatile sig_atomic_t Resized = 0;
 volatile sig_atomic_t RedrawWanted = 0;
 
@@ -177,13 +185,12 @@ const char EraseLine[] = "\x1b[K", EraseScreen[] = "\x1b[2J";
 enum : unsigned { EraseLineSize = sizeof EraseLine - 1 };
 
 void forget_shown_cells() {
-    for (Cell &cell : TheView.shown[0]) {
-        cell = Blank;
+    for (unsigned row = 0; row < ScreenRows; ++row) {
+        for (unsigned column = 0; column < TheView.shown_tail[row]; ++column) {
+            TheView.shown[row][column] = Blank;
+        }
+        TheView.shown_tail[row] = 0;
     }
-    for (unsigned row = 1; row < ScreenRows; ++row) {
-        memcpy(TheView.shown[row], TheView.shown[0], sizeof TheView.shown[0]);
-    }
-    memset(TheView.shown_tail, 0, sizeof TheView.shown_tail);
 }
 
 // The terminal in any state it may be in: colours reset, cursor home, clear.
@@ -252,32 +259,36 @@ void draw_unusual_cell(const Cell &cell, unsigned column, unsigned end, unsigned
 
 // All of a cell but its character, as one word: a run of cells in one
 // attribute and part, with no mark, is told by one comparison a cell.
-uint64_t all_but_character(const Cell &cell) {
-    uint64_t rest;
-    memcpy(&rest, &cell.mark, sizeof rest);
+uint32_t all_but_character(const Cell &cell) {
+    uint32_t rest;
+    memcpy(&rest, reinterpret_cast<const char *>(&cell) + sizeof cell.character, sizeof rest);
     return rest;
 }
-static_assert(__builtin_offsetof(Cell, mark) + sizeof(uint64_t) == sizeof(Cell));
+static_assert(sizeof(Cell::character) + sizeof(uint32_t) == sizeof(Cell));
 
-// The character last put as UTF-8, and its bytes: box lines, shades and
-// the like repeat one character many times.
+// The character last put as UTF-8, and its bytes as a word: box lines,
+// shades and the like repeat one character many times. A run's loop keeps
+// a copy, which stays in registers.
 struct Utf8Bytes {
     uint32_t character;
-    char bytes[Utf8MaxBytes];
+    uint32_t bytes; // as they stand in memory
     size_t size;
-};
-Utf8Bytes Recent = {0, {0}, 1};
 
-// The character from 80h up as UTF-8 at out, by one copy of four bytes:
-// what make_room leaves is room for any cell and more.
-char *put_utf8(uint32_t character, char *out) {
-    if (character != Recent.character) {
-        Recent.character = character;
-        Recent.size = encode_utf8(character, Recent.bytes);
+    // The character from 80h up as UTF-8 at out, by one copy of four
+    // bytes: what make_room leaves is room for any cell and more.
+    char *put(uint32_t wanted, char *out) {
+        if (wanted != character) {
+            char encoded[Utf8MaxBytes] = {};
+            character = wanted;
+            size = encode_utf8(wanted, encoded);
+            memcpy(&bytes, encoded, sizeof bytes);
+        }
+        memcpy(out, &bytes, sizeof bytes);
+        return out + size;
     }
-    memcpy(out, Recent.bytes, Utf8MaxBytes);
-    return out + Recent.size;
-}
+};
+static_assert(sizeof(uint32_t) == Utf8MaxBytes);
+Utf8Bytes Recent = {0, 0, 1};
 
 // Draws the run of cells in one attribute that need nothing but their
 // characters, from column to before end at most: characters one column
@@ -285,24 +296,29 @@ char *put_utf8(uint32_t character, char *out) {
 // the column after it. Most of a screen is such runs.
 unsigned draw_run(const Cell *cells, unsigned column, unsigned end) {
     uint8_t attribute = cells[column].attribute;
-    uint64_t narrow = all_but_character({0, 0, attribute, CellPart::Whole, 0});
-    uint64_t wide = all_but_character({0, 0, attribute, CellPart::WideLeft, 0});
+    uint32_t narrow = all_but_character(Cell{0, 0, attribute, CellPart::Whole, 0});
+    uint32_t wide = all_but_character(Cell{0, 0, attribute, CellPart::WideLeft, 0});
+    Utf8Bytes recent = Recent;
     char *out = Output + OutputSize;
     const Cell *cell = cells + column, *stop = cells + end;
-    for (; cell < stop; ++cell) {
+    while (cell < stop) {
         uint32_t character = cell->character;
-        uint64_t rest = all_but_character(*cell);
-        if (rest == narrow && character < 0x80) {
-            *out++ = static_cast<char>(character);
-        } else if (rest == narrow) {
-            out = put_utf8(character, out);
+        uint32_t rest = all_but_character(*cell);
+        if (rest == narrow) {
+            ++cell;
+            if (character < 0x80) {
+                *out++ = static_cast<char>(character);
+            } else {
+                out = recent.put(character, out);
+            }
         } else if (rest == wide && cell + 1 < stop && wide_on_every_terminal(character)) {
-            out = put_utf8(character, out);
-            ++cell; // its right half
+            cell += 2; // both halves
+            out = recent.put(character, out);
         } else {
             break;
         }
     }
+    Recent = recent;
     put_until(out);
     return static_cast<unsigned>(cell - cells);
 }
@@ -376,7 +392,8 @@ RowDraw draw_over_shown(unsigned row, unsigned columns) {
     if (memcmp(now, shown, columns * sizeof(Cell)) == 0) {
         return {0, 0, false};
     }
-    tail = blanks_before(now, columns);
+    unsigned written = DosScreen.blanks_from[row];
+    tail = blanks_before(now, written < columns ? written : columns);
     unsigned first = 0;
     while (same(now[first], shown[first])) {
         ++first;
@@ -418,7 +435,11 @@ void draw_row(unsigned row, const RowDraw &draw, unsigned columns) {
     if (draw.erase) {
         put_attribute(DefaultAttribute);
         put(EraseLine);
-        shown_end = columns;
+        // The erased cells are blanks in the screen too; past the blanks
+        // that ended the row before, shown has them already.
+        unsigned shown_tail = TheView.shown_tail[row];
+        shown_end = shown_tail < columns ? shown_tail : columns;
+        shown_end = shown_end > draw.end ? shown_end : draw.end;
     }
     memcpy(&TheView.shown[row][draw.first], &cells[draw.first],
            (shown_end - draw.first) * sizeof(Cell));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -113,6 +115,73 @@ TEST(ScreenTest, RunIsPutAsItsCharactersOneByOne) {
             }
             EXPECT_EQ(screen_bytes(), expected);
             EXPECT_EQ(position_of(DosScreen.last_written), expected_last);
+        }
+    }
+}
+
+// Whatever is written, every row's cells from its blanks_from on are blanks
+// in the default colours: the view looks for a row's text before it only.
+struct BlanksCase {
+    const char *name;
+    void (*write)();
+};
+
+void put_text_at(uint8_t row, uint8_t column, const char *text, int attribute) {
+    set_cursor(row, column);
+    for (; *text != 0; ++text) {
+        put_character(static_cast<unsigned char>(*text), attribute, true);
+    }
+}
+
+const BlanksCase BlanksCases[] = {
+    {"text in a row", [] { put_text_at(3, 10, "text", KeepAttribute); }},
+    {"a run wrapping into the next row",
+     [] {
+         const unsigned char run[20] = {0xC9, 0xCD, 0xCD, 0xBB, 'a', 'b', 'c', 'd', 'e', 'f',
+                                        0xB0, 0xB1, 0xB2, 0xDB, 'g', 'h', 'i', 'j', 'k', 'l'};
+         set_cursor(5, 70);
+         put_code_page_characters(run, sizeof run, 0x1E, true);
+     }},
+    {"a wide character whose right half is left in its colours",
+     [] {
+         set_cursor(7, 30);
+         put_character(0x4E2D, 0x1E, true);
+         set_cursor(7, 30);
+         write_cell('x', DefaultAttribute);
+     }},
+    {"an erase to the end of the line in colour",
+     [] {
+         set_cursor(9, 40);
+         erase_to_end_of_line(0x4F);
+     }},
+    {"a clear in colour", [] { clear_screen(0x4F); }},
+    {"a clear in the default colours after text",
+     [] {
+         put_text_at(2, 0, "a longer row of text", KeepAttribute);
+         clear_screen(DefaultAttribute);
+         put_text_at(2, 0, "short", KeepAttribute);
+     }},
+    {"rows scrolled up",
+     [] {
+         put_text_at(24, 60, "at the bottom", 0x1E);
+         for (int i = 0; i < 3; ++i) {
+             line_feed();
+         }
+     }},
+};
+
+TEST(ScreenTest, BlanksFromBoundsEveryRowsText) {
+    const Cell blank = Cell{' ', 0, DefaultAttribute, CellPart::Whole, 0};
+    for (const BlanksCase &c : BlanksCases) {
+        SCOPED_TRACE(c.name);
+        reset_screen(TextMode);
+        c.write();
+        for (int row = 0; row < ScreenRows; ++row) {
+            for (int column = DosScreen.blanks_from[row]; column < ScreenColumns; ++column) {
+                const Cell &cell = DosScreen.rows[row][column];
+                EXPECT_EQ(memcmp(&cell, &blank, sizeof blank), 0)
+                    << "row " << row << ", column " << column;
+            }
         }
     }
 }
