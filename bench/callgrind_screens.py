@@ -27,7 +27,7 @@ Profile = collections.namedtuple("Profile", "total by_place screens")
 PerScreen = collections.namedtuple("PerScreen", "total by_function by_file")
 
 # A line of callgrind_annotate: "1,234 (12.3%)  /path/file.cpp:function(args) [binary]".
-PLACE = re.compile(r"^\s*([\d,]+) \(\s*[\d.]+%\)\s+(.*?)(?: \[[^]]*\])?$")
+PLACE = re.compile(r"^\s*([\d,]+) \(\s*[\d.]+%\)\s+(.*?)(?: \[([^]]*)\])?$")
 
 
 def profile(argv, env, marks, keys, finish, out, root):
@@ -41,10 +41,16 @@ def profile(argv, env, marks, keys, finish, out, root):
     report = subprocess.run([ANNOTATE, "--inclusive=no", "--threshold=100", "--auto=no", out],
                             capture_output=True, text=True, check=True, cwd=root).stdout
     by_place = {}
+    program = os.path.basename(argv[0])
     for line in report.splitlines():
         match = PLACE.match(line)
         if match and match.group(2) != "PROGRAM TOTALS":
-            by_place[match.group(2)] = int(match.group(1).replace(",", ""))
+            place = match.group(2)
+            # A build without line information names no source file: its
+            # code is named by the program instead.
+            if place.startswith("???:") and os.path.basename(match.group(3) or "") == program:
+                place = program + place[3:]
+            by_place[place] = by_place.get(place, 0) + int(match.group(1).replace(",", ""))
     return Profile(total_of(out), by_place, len(paged.screens))
 
 
