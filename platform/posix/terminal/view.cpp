@@ -362,13 +362,8 @@ unsigned draw_size(unsigned row, const RowDraw &draw) {
            (draw.erase ? unsigned{EraseLineSize} : 0);
 }
 
-// Where the blanks that end cells[0] to cells[end - 1] begin; eight cells a
-// comparison while it can.
+// Where the blanks that end cells[0] to cells[end - 1] begin.
 unsigned blanks_before(const Cell *cells, unsigned end) {
-    static const Cell Blanks[8] = {Blank, Blank, Blank, Blank, Blank, Blank, Blank, Blank};
-    while (end >= 8 && memcmp(cells + end - 8, Blanks, sizeof Blanks) == 0) {
-        end -= 8;
-    }
     while (end > 0 && same(cells[end - 1], Blank)) {
         --end;
     }
