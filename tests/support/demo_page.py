@@ -24,13 +24,13 @@ DRIVER = SOURCE / "tests" / "demo" / "drive_page.js"
 DRIVE_TIMEOUT = 120  # seconds for every run of a job
 
 
-def missing():
+def missing(demo=DEMO, node_modules=NODE_MODULES):
     """What driving the page needs and this machine lacks."""
     needs = [
         ("node", shutil.which(NODE) is not None),
         ("Chromium at " + CHROMIUM, os.access(CHROMIUM, os.X_OK)),
-        ("playwright-core in " + str(NODE_MODULES), (NODE_MODULES / "playwright-core").is_dir()),
-        ("the page, " + str(DEMO / "index.html"), (DEMO / "index.html").exists()),
+        ("playwright-core in " + str(node_modules), (node_modules / "playwright-core").is_dir()),
+        ("the page, " + str(demo / "index.html"), (demo / "index.html").exists()),
     ]
     return [what for what, present in needs if not present]
 
@@ -91,14 +91,14 @@ def screen_step(screen, key, picture=None):
     return {"cells": screen.image.hex(), "key": key, "picture": str(picture) if picture else None}
 
 
-def drive(runs):
+def drive(runs, node_modules=NODE_MODULES):
     """Runs each run ({"url", "screens": [screen_step...], "files": [names]}) in
-    one browser; the requests the page made, those refused, and for each run
-    the files read back from the emulator's drive."""
+    one browser; the requests the page made, those refused, what went wrong
+    (or None), and for each run the files read back from the emulator's drive."""
     with tempfile.TemporaryDirectory(prefix="leaf-demo-") as scratch:
         job = pathlib.Path(scratch, "job.json")
         job.write_text(json.dumps({"chromium": CHROMIUM, "runs": runs}))
-        environment = dict(os.environ, NODE_PATH=str(NODE_MODULES))
+        environment = dict(os.environ, NODE_PATH=str(node_modules))
         completed = subprocess.run([NODE, str(DRIVER), str(job)], env=environment,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    timeout=DRIVE_TIMEOUT, text=True)
