@@ -114,6 +114,8 @@ function forwardKeys(ci) {
   document.addEventListener("keyup", (event) => send(event, false));
 }
 
+// Starts the session; window.leafDemo then holds the emulator's command
+// interface (ci), or what stopped the start (error), for the tests' driver.
 async function start() {
   const status = document.getElementById("status");
   const canvas = document.getElementById("screen");

@@ -62,7 +62,6 @@ class DemoPageTest(unittest.TestCase):
         PICTURES.mkdir(parents=True, exist_ok=True)
         added = {"SNAPSHOT.COM": dosbox.PROGRAMS / "SNAPSHOT.COM"}
         with demo_page.Server(added=added) as server:
-            cls.url = server.url
             cls.result = demo_page.drive([
                 {"url": server.url + "index.html", "screens": steps(cls.expected, "page")},
                 {"url": server.url + "index.html?snapshot",
@@ -91,7 +90,7 @@ class DemoPageTest(unittest.TestCase):
     def test_no_request_beyond_127_0_0_1(self):
         self.assertEqual(self.result["refused"], [])
         hosts = {urllib.parse.urlsplit(u.removeprefix("blob:")).hostname
-                 for u in self.result["requests"]}
+                 for u in self.result["requests"] if not u.startswith("data:")}
         self.assertEqual(hosts, {"127.0.0.1"})
         self.assertEqual(set(self.served),
                          set(PAGE_FILES + EMULATOR_FILES + PROGRAM_FILES + ["SNAPSHOT.COM"]))
