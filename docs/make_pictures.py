@@ -12,6 +12,12 @@
 Both are drawn by ansilove from 80 x 25 character and attribute pairs (its
 BIN format), so the same screen gives the same picture again. Needs tmux,
 dosbox and ansilove (Debian packages) and a build that made LEAF.COM.
+
+- docs/pictures/page-colours.png: the browser page of build/demo/ at its
+  COLOURS.TXT screen, served on 127.0.0.1 and taken in headless Chromium, the
+  screens before it paged with the browser's keys. Needs what the demo
+  page's test needs (node, Chromium, the build's node_modules) and is left
+  out, with a word, where they are missing.
 """
 
 import pathlib
@@ -28,6 +34,7 @@ SOURCE = pathlib.Path(__file__).resolve().parent.parent
 # 437. Tests find them through the environment CTest gives them; this script
 # is run by hand, so it finds them from its own place, docs/ beside tests/.
 sys.path.insert(0, str(SOURCE / "tests" / "support"))
+import demo_page  # noqa: E402
 import dosbox  # noqa: E402
 import tmux  # noqa: E402
 from code_page_437 import BYTES  # noqa: E402
@@ -188,13 +195,24 @@ def dos_screens(build):
         session.write("KEYS.KEY", KEYS)
         session.run([f"SNAPSHOT {i}.SCR LEAF.COM {name} < KEYS.KEY"
                      for i, (_, _, name) in enumerate(SCREENS)])
-        screens = {}
-        for i, (picture, _, _) in enumerate(SCREENS):
-            images, _ = dosbox.read_screens(session.read(f"{i}.SCR"))
-            screens[picture] = images[0].image[: ROWS * COLUMNS * 2]
-        return screens
+        return {picture: dosbox.read_screens(session.read(f"{i}.SCR"))[0]
+                for i, (picture, _, _) in enumerate(SCREENS)}
     finally:
         session.close()
+
+
+def page_picture(build, dos, picture):
+    """The demo page at its COLOURS.TXT screen: README.TXT's screens paged
+    first, each awaited on the canvas as DOSBox showed it. (The cursor
+    blinks: a picture may have it or not.)"""
+    steps = [demo_page.screen_step(screen, "Space") for screen in dos["readme"]]
+    steps.append(demo_page.screen_step(dos["colours"][0], "Space", picture))
+    with demo_page.Server(build / "demo") as server:
+        result = demo_page.drive([{"url": server.url + "index.html", "screens": steps}],
+                                 build / "node" / "node_modules")
+    if result["error"] or result["refused"]:
+        raise SystemExit(f"the page: {result['error'] or result['refused']}")
+    print(picture.relative_to(SOURCE))
 
 
 def draw(cells, picture, options):
@@ -215,8 +233,15 @@ def main():
     PICTURES.mkdir(exist_ok=True)
     for picture, cells in terminal_screens(build / "leaf").items():
         draw(cells, PICTURES / f"terminal-{picture}.png", ["-f", "terminus", "-i"])
-    for picture, cells in dos_screens(build).items():
-        draw(cells, PICTURES / f"dos-{picture}.png", ["-f", "80x25", "-b", "9"])
+    dos = dos_screens(build)
+    for picture, images in dos.items():
+        draw(images[0].image[: ROWS * COLUMNS * 2], PICTURES / f"dos-{picture}.png",
+             ["-f", "80x25", "-b", "9"])
+    lacking = demo_page.missing(build / "demo", build / "node" / "node_modules")
+    if lacking:
+        print("not made: docs/pictures/page-colours.png; missing: " + ", ".join(lacking))
+    else:
+        page_picture(build, dos, PICTURES / "page-colours.png")
 
 
 if __name__ == "__main__":

@@ -30,6 +30,11 @@ for path in usr/bin/leaf usr/share/man/man1/leaf.1.gz usr/share/leaf/dos/LEAF.CO
     grep -q " \./$path\$" <<<"$contents" || fail "$deb holds no /$path"
 done
 
+# build/demo/ holds the emulator of the npm package emulators (GPL-2.0): none
+# of it, nor anything npm installed, is in the package.
+strays=$(grep -Ei '/(emulators\.js|wdosbox[^/]*|emulators-license\.txt)$|/node_modules/|/demo/' <<<"$contents" || true)
+[[ -z $strays ]] || fail "$deb holds files of build/demo/ or of npm: $strays"
+
 # Every tag lintian gives is shown; an error or a warning fails.
 lintian --pedantic --display-info --info --fail-on error,warning "$deb" ||
     fail "lintian finds errors or warnings in $deb"

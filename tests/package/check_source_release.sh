@@ -28,6 +28,10 @@ strays=$(grep -v "^leaf-$version/" <<<"$names" || true)
 [[ -z $strays ]] || fail "${tarball##*/} holds names outside leaf-$version/: $strays"
 strays=$(grep -E "^leaf-$version/(build|\.git)|/__pycache__/|CMakeCache\.txt$" <<<"$names" || true)
 [[ -z $strays ]] || fail "${tarball##*/} holds git or build files: $strays"
+# build/demo/ holds the emulator of the npm package emulators (GPL-2.0): none
+# of it, nor anything npm installed, is in the release.
+strays=$(grep -Ei '/(emulators\.js|wdosbox[^/]*|emulators-license\.txt)$|/node_modules/' <<<"$names" || true)
+[[ -z $strays ]] || fail "${tarball##*/} holds files of build/demo/ or of npm: $strays"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -3,6 +3,7 @@ out (a stripped program, the manual page and the Debian documents), the
 manual page as man shows it, and the FreeDOS package LEAF.ZIP."""
 
 import gzip
+import hashlib
 import io
 import os
 import pathlib
@@ -25,6 +26,35 @@ DOS_BUILT = (BUILD / "LEAF.COM").exists()
 
 HEADINGS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
             "LIMITATIONS", "EXAMPLES", "COPYRIGHT", "SEE ALSO"]
+
+
+# build/demo/, the browser page, holds the emulator of the npm package
+# emulators, which is GPL-2.0: no package may hold a file of it, by name or by
+# contents, nor anything npm installed. The page's own files, LEAF.COM and
+# the examples are leaf's, and packages hold them as sources or themselves.
+DEMO = BUILD / "demo"
+DEMO_OWN_FILES = {"index.html", "leaf_demo.js", "leaf_demo.css", "LEAF.COM", "README.TXT",
+                  "COLOURS.TXT"}
+EMULATOR_NAMES = {"emulators.js", "wdosbox.js", "wdosbox.wasm", "emulators-license.txt"}
+
+
+def emulator_files():
+    """The names (in lower case) and SHA-256 sums of the emulator's files in build/demo/."""
+    files = [p for p in DEMO.iterdir() if p.name not in DEMO_OWN_FILES] if DEMO.is_dir() else []
+    names = EMULATOR_NAMES | {p.name.lower() for p in files}
+    return names, {hashlib.sha256(p.read_bytes()).hexdigest() for p in files}
+
+
+def emulator_members(members):
+    """The members, (name, bytes) pairs, that are the emulator's or npm's."""
+    names, sums = emulator_files()
+    return [name for name, data in members
+            if name.rstrip("/").rsplit("/", 1)[-1].lower() in names
+            or "node_modules/" in name.lower() or hashlib.sha256(data).hexdigest() in sums]
+
+
+def zip_members(archive):
+    return [(name, archive.read(name)) for name in archive.namelist()]
 
 
 def require(*tools):
@@ -78,6 +108,11 @@ class InstallTest(unittest.TestCase):
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=10)
         self.assertEqual(run.returncode, 0)
         self.assertTrue(run.stdout.startswith(b"Usage: leaf FILE\n"), run.stdout)
+
+    def test_no_file_of_the_demo_page_emulator(self):
+        files = [(str(p.relative_to(self.prefix)), p.read_bytes())
+                 for p in self.prefix.rglob("*") if p.is_file()]
+        self.assertEqual(emulator_members(files), [])
 
     def test_program_is_stripped(self):
         sections = ElfFile(self.prefix / "bin" / "leaf").section_names()
@@ -200,6 +235,11 @@ class FreeDosPackageTest(unittest.TestCase):
         self.assertRegex(lines[1].decode("cp437"), rf"^║ LEAF {re.escape(VERSION)} +a text")
         self.assertEqual(len(lines[1]), len(lines[0]), "the frame keeps its width")
         self.assertIn(b"MIT licence", b" ".join(b" ".join(lines).split()))
+
+    def test_no_file_of_the_demo_page_emulator(self):
+        self.assertEqual(emulator_members(zip_members(self.archive)), [])
+        sources = zipfile.ZipFile(io.BytesIO(self.archive.read("SOURCE/LEAF/SOURCES.ZIP")))
+        self.assertEqual(emulator_members(zip_members(sources)), [], "in SOURCES.ZIP")
 
     def test_sources_are_the_source_tree(self):
         sources = zipfile.ZipFile(io.BytesIO(self.archive.read("SOURCE/LEAF/SOURCES.ZIP")))
