@@ -286,10 +286,13 @@ bool create_file(const char *name, uint16_t, Handle *handle) {
 bool open_file(const char *name, uint8_t access, Handle *handle) {
     char path[PosixNameSize];
     int flags;
-    if (!to_posix_name(name, path) || holds_wildcard(path) || !access_flags(access, &flags)) {
+    NameReading reading = read_file_name(name, path);
+    bool translated = reading == NameReading::Translated;
+    if (reading == NameReading::Unfit || (translated && holds_wildcard(path)) ||
+        !access_flags(access, &flags)) {
         return false;
     }
-    if (names_null_device(path)) {
+    if (translated && names_null_device(path)) {
         return add_file(-1, true, handle);
     }
     int fd = open_for_reading(path, flags);
