@@ -166,8 +166,8 @@ def content_of(name):
     return b"the file " + name.encode() + b"\n"
 
 
-# The files made, the argument, and the file it pages: None for the null
-# device's empty screen.
+# The files made, the argument, and the file it pages: None for a screen of
+# empty rows, the null device's or a folder's.
 NAMES_AS_GIVEN = [
     (["nul", "NUL"], "nul", "nul"),
     (["nul", "NUL"], "NUL", "NUL"),
@@ -179,6 +179,9 @@ NAMES_AS_GIVEN = [
     ([" lead", "lead"], " lead", " lead"),
     ([" lead", "lead"], "lead", "lead"),
     (["*.txt", "a.txt"], "*.txt", "*.txt"),
+    # A folder named with a backslash, found by the directory retry in it.
+    (["d\\e/inner.txt"], "d\\e", None),
+    (["d\\e/inner.txt"], "d\\e\\", None),
 ]
 
 

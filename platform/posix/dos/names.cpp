@@ -144,11 +144,22 @@ bool to_posix_name(const char *name, char *out) {
 }
 
 // A link counts as there even when what it names is not: it is still that
-// file, one that does not open.
+// file, one that does not open. A folder that exists as given keeps its name
+// too when a name in it follows the last "\": the directory retry's "\*.*".
 NameReading read_file_name(const char *name, char *out) {
     struct stat status;
-    if (put_name(name, false, out) && lstat(out, &status) == 0) {
-        return NameReading::AsGiven;
+    if (put_name(name, false, out)) {
+        if (lstat(out, &status) == 0) {
+            return NameReading::AsGiven;
+        }
+        if (char *last = strrchr(out, '\\')) {
+            *last = 0;
+            bool folder = stat(out, &status) == 0 && S_ISDIR(status.st_mode);
+            *last = '/';
+            if (folder) {
+                return NameReading::Translated;
+            }
+        }
     }
     return to_posix_name(name, out) ? NameReading::Translated : NameReading::Unfit;
 }

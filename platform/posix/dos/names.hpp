@@ -12,7 +12,8 @@ enum : size_t { PosixNameSize = PATH_MAX + 8 };
 bool to_posix_name(const char *name, char *out); // false when it does not fit PosixNameSize
 // The file spec's search and open (4Eh, 3Dh) take a name that exists exactly
 // as given (an alias still standing for its argument) as that file, with its
-// "\", wildcards or "nul"; any other as to_posix_name reads it.
+// "\", wildcards or "nul"; any other as to_posix_name reads it, except that a
+// folder before its last "\" that exists as given keeps its name.
 enum class NameReading : uint8_t { Unfit, AsGiven, Translated };
 NameReading read_file_name(const char *name, char *out);
 

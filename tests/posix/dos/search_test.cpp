@@ -95,6 +95,8 @@ TEST_F(FileSearchTest, ANameThatExistsAsGivenIsThatFile) {
     directory.write("a\\b", "");
     directory.write("*.txt", "");
     directory.write("sub/NUL", "");
+    directory.make_directory("d\\e");
+    directory.write("d\\e/inner.txt", "");
     const struct {
         const char *pattern;
         Names names;
@@ -108,6 +110,9 @@ TEST_F(FileSearchTest, ANameThatExistsAsGivenIsThatFile) {
         {"sub\\NUL", {"NUL"}, AttributeDevice},
         {"sub/NUL", {"NUL"}, 0},
         {"sub\\inner.txt", {"inner.txt"}, 0},
+        // A folder that exists as given, and the directory retry in it.
+        {"d\\e\\*.*", {"inner.txt"}, 0},
+        {"d\\e\\nul", {"NUL"}, AttributeDevice},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(found(c.pattern), c.names) << c.pattern;
