@@ -16,6 +16,7 @@ import tempfile
 import termios
 import unittest
 
+from leaf_process import error_text
 from pseudo_terminal import (
     CLEAR,
     KEY,
@@ -311,7 +312,7 @@ class EndingSignalTest(TerminalTestCase):
         # next write fails and ends it with the reason and code 1.
         cases = ((signal.SIG_DFL, -signal.SIGHUP, b""),
                  (signal.SIG_IGN, 1, b"leaf: cannot write to standard output: %s\n"
-                  % os.strerror(errno.EIO).encode()))
+                  % error_text(errno.EIO)))
         for action, status, told in cases:
             with self.subTest(sighup=action):
                 errors = tempfile.TemporaryFile()
