@@ -1,7 +1,7 @@
 // Names as the layer receives them: "\" separates like "/", "nul" names the
 // null device, and an alias stands for an argument that the command tail
 // could not hold. The search and the open of a file spec read a name so only
-// where no file has that name exactly as given.
+// where no file has exactly that name.
 //
 // An alias is a mark, the letter of its entry and, when the file search
 // takes the argument as a pattern, "*": the search then takes the alias as a

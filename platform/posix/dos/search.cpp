@@ -1,8 +1,9 @@
 // Find first / find next (4Eh / 4Fh). The pattern's name part is matched by
 // DOS wildcard rules against the entries of its directory; a name without
-// wildcards, or one that exists exactly as given, is looked up directly. Names starting with "."
-// are hidden from wildcards. One search at a time goes on; the disk transfer area carries its
-// number, so that find next on another area's search finds nothing.
+// wildcards, or one that exists exactly as given, is looked up directly.
+// Names starting with "." are hidden from wildcards. One search at a time
+// goes on; the disk transfer area carries its number, so that find next on
+// another area's search finds nothing.
 #include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
