@@ -5,7 +5,7 @@ standard error, "leaf: NAME: REASON" with the name as the user gave it, and
 ends with 1. A folder and a matching pattern are no failure: their screen of
 empty rows ends with 0 and no word. A write error into a closed pipe ends
 the run as cat ends: by SIGPIPE, or with the signal ignored, with its reason
-and 1.
+and 1. Standard output the file paged is told at the open, before any output.
 
 Each case runs with output to a file and at a terminal. Root may read any
 file, so when the tests run as root, leaf runs as nobody, from a copy in a

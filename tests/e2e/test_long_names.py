@@ -1,7 +1,8 @@
 """Names of every length and byte. The DOS command tail holds 126 bytes and
 no argument that holds both quotes and a separator; an argument it cannot
 hold still gets what a name it holds gets: its pages, a directory's empty
-screen, a pattern's answer, or "File not found"."""
+screen, a pattern's answer, or "File not found". A name that exists exactly
+as given is that file, whatever it holds."""
 
 import os
 import unittest
