@@ -4,9 +4,9 @@
 // - the tail holds at most 126 bytes, then its CR;
 // - through the name translation, the tokens give back the arguments from
 //   the first on, each as it was (with "\" as "/"), except that one which
-//   starts with one quote character and holds the other may come back behind
-//   ".\", the same file name; the entries after the last one given back are
-//   empty;
+//   starts with a blank, or with one quote character and holds the other,
+//   may come back behind ".\", the same file name; the entries after the
+//   last one given back are empty;
 // - the list is cut only where it must be: after the twentieth argument, or
 //   where the tail has no room left for an alias (four bytes with its blank).
 #include <cstdint>
@@ -57,7 +57,8 @@ bool given_back(const char *token, const std::string &argument) {
     if (argument.size() >= PosixNameSize) {
         return name.empty();
     }
-    bool behind_dot = !argument.empty() && is_quote(argument[0]) && holds_both_quotes(argument);
+    bool behind_dot = !argument.empty() && (argument[0] == ' ' ||
+                                            (is_quote(argument[0]) && holds_both_quotes(argument)));
     return name == with_slashes(argument) || (behind_dot && name == "./" + with_slashes(argument));
 }
 

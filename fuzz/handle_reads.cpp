@@ -67,6 +67,9 @@ struct Reader {
 // What the handle table asks of the rest of the layer, with no display.
 void standard_output_changed(const OutputTarget &) {}
 void note_file_failure(int) {}
+void end_by_refused_file(const char *) {
+    abort(); // the file opened is /dev/null, never standard output's
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size - 2 < data[1] % 64u) {

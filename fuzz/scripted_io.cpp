@@ -17,6 +17,7 @@ namespace {
 
 bool Running = false;
 bool EndLasts = false;
+int Failure = EIO;
 const uint8_t *Steps = nullptr;
 size_t StepCount = 0;
 bool Ready = true;    // no EAGAIN since the last poll that found the input ready
@@ -52,7 +53,7 @@ ssize_t deliver(void *buffer, size_t count, size_t most) {
 }
 
 // A step's low three bits: bytes (up to 1 to 8 of them, from its next three
-// bits), or EAGAIN, EINTR, EIO, the end.
+// bits), or EAGAIN, EINTR, the failure, the end.
 void count_call() {
     if (++run.calls > run.call_limit) {
         abort(); // reads or polls without end
@@ -63,7 +64,7 @@ ssize_t scripted_read(void *buffer, size_t count) {
     count_call();
     if (run.failed) {
         ++run.reads_after_failure;
-        return fail(EIO);
+        return fail(Failure);
     }
     if (run.ended && EndLasts) {
         return 0;
@@ -88,7 +89,7 @@ ssize_t scripted_read(void *buffer, size_t count) {
         return fail(EINTR);
     case 6:
         run.failed = true;
-        return fail(EIO);
+        return fail(Failure);
     case 7:
         run.ended = true;
         return 0;
@@ -119,8 +120,10 @@ int scripted_poll(pollfd *fds, nfds_t count, int timeout) {
 
 } // namespace
 
-void start(const uint8_t *steps, size_t step_count, std::string input, bool end_lasts) {
+void start(const uint8_t *steps, size_t step_count, std::string input, bool end_lasts,
+           int failure) {
     run = Run{};
+    Failure = failure;
     run.input = std::move(input);
     Steps = steps;
     StepCount = step_count;

@@ -1,8 +1,9 @@
 // Reads and polls answered from a script of the fuzzer's bytes instead of the
 // system, for targets linked with -Wl,--wrap=read,--wrap=poll: while a script
 // runs, every read and poll of the program's code comes here, and the script
-// says what each one meets: some bytes of the input, EAGAIN, EINTR, EIO, the
-// end; a poll, EINTR, the input ready, or (one with a timeout) the timeout.
+// says what each one meets: some bytes of the input, EAGAIN, EINTR, a failure
+// (EIO, or the error the script was started with), the end; a poll, EINTR,
+// the input ready, or (one with a timeout) the timeout.
 // Outside a script the calls go to the system.
 //
 // A descriptor that failed with EAGAIN has nothing until a poll said it is
@@ -12,6 +13,7 @@
 // is left, then the end; a poll finds the input ready.
 #pragma once
 
+#include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -23,7 +25,7 @@ namespace scripted {
 struct Run {
     std::string input;        // what the reads hand out, in order
     size_t delivered = 0;     // how much of it they handed out
-    bool failed = false;      // a read met EIO: every later one meets it too
+    bool failed = false;      // a read met the failure: every later one meets it too
     bool ended = false;       // a read met the end; it lasts when end_lasts
     std::vector<size_t> gaps; // delivered at each poll with a timeout that timed out
     size_t calls = 0;         // reads and polls
@@ -34,8 +36,10 @@ struct Run {
 
 extern Run run;
 
-// Starts a script: steps[0, step_count) are its steps, input what it reads.
-void start(const uint8_t *steps, size_t step_count, std::string input, bool end_lasts);
+// Starts a script: steps[0, step_count) are its steps, input what it reads,
+// failure the error of a read that fails.
+void start(const uint8_t *steps, size_t step_count, std::string input, bool end_lasts,
+           int failure = EIO);
 void stop();
 
 // Before a call of the code under test: at most two reads or polls for each

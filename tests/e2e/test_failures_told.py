@@ -5,7 +5,7 @@ standard error, "leaf: NAME: REASON" with the name as the user gave it, and
 ends with 1. A folder and a matching pattern are no failure: their screen of
 empty rows ends with 0 and no word. A write error into a closed pipe ends
 the run as cat ends: by SIGPIPE, or with the signal ignored, with its reason
-and 1.
+and 1. Standard output the file paged is told at the open, before any output.
 
 Each case runs with output to a file and at a terminal. Root may read any
 file, so when the tests run as root, leaf runs as nobody, from a copy in a
@@ -343,6 +343,46 @@ class BrokenPipeTest(unittest.TestCase):
     def test_with_sigpipe_ignored_the_write_error_is_told(self):
         self.assertEqual(self.run_into_head("trap '' PIPE; "),
                          b"leaf: cannot write to standard output: Broken pipe\n1\n")
+
+
+class OutputIntoThePagedFileTest(TerminalTestCase):
+    """Standard output the very file paged: found at the open, before a byte
+    is written, so that the file is never fed its own screens."""
+
+    CONTENT = b"".join(line + b"\n" for line in numbered_lines(30))
+    # What the shell runs, in the folder of f; the file size limit stops a
+    # run that writes into f after all before it fills the disk.
+    REDIRECTIONS = [
+        ("appended", '"$0" f </dev/null >>f'),
+        ("read and written", '"$0" f </dev/null 1<>f'),
+        ("through a second name", 'ln f g && "$0" f </dev/null >>g'),
+    ]
+
+    def test_it_is_told_at_once_and_the_file_is_unchanged(self):
+        for what, command in self.REDIRECTIONS:
+            with self.subTest(what), tempfile.TemporaryDirectory() as directory:
+                path = os.path.join(directory, "f")
+                with open(path, "wb") as file:
+                    file.write(self.CONTENT)
+                finished = subprocess.run(["bash", "-c", "ulimit -f 64; " + command, leaf_binary()],
+                                          cwd=directory, capture_output=True,
+                                          timeout=TIMEOUT_SECONDS)
+                self.assertEqual(finished.stderr, b"leaf: f: input file is output file\n")
+                self.assertEqual(finished.returncode, 1)
+                with open(path, "rb") as file:
+                    self.assertEqual(file.read(), self.CONTENT)
+
+    def test_at_a_terminal_the_terminal_is_as_found(self):
+        path = self.write_file("f", self.CONTENT)
+        output = os.open(path, os.O_WRONLY | os.O_APPEND)
+        self.addCleanup(os.close, output)
+        terminal = self.start(path, stdout=output)
+        self.assertEqual(terminal.wait_for_end(), 1)
+        self.assert_restored(terminal)
+        told = message(os.fsencode(path), b"input file is output file")
+        self.assertEqual(terminal.output, told.replace(b"\n", b"\r\n"))
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), self.CONTENT)
 
 
 if __name__ == "__main__":

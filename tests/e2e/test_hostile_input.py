@@ -443,10 +443,10 @@ class ArgumentTest(HostileTestCase):
         # stands there for it.
         (b"a b'c\"d", SHOWN),
         (b"''\"\" ,;\t", SHOWN),
-        # A name holding a wildcard matches itself but does not open.
-        (b"star*", paged([])),
-        # A backslash separates as on DOS: back/slash does not exist.
-        (b"back\\slash", NOT_FOUND),
+        # A name that exists as given is that file, wildcards and backslashes
+        # included.
+        (b"star*", SHOWN),
+        (b"back\\slash", SHOWN),
     ]
 
     def test_names_with_every_separator_quote_and_byte(self):
@@ -457,16 +457,17 @@ class ArgumentTest(HostileTestCase):
                         file.write(b"shown\n")
                     self.assert_run(run_leaf([name], cwd=directory), stream, 1)
 
-    def test_blanks_that_lead_a_name_are_skipped_by_the_reader(self):
-        # The search finds " lead", the open looks for "lead": one screen of
-        # empty rows, and the failed open told with the name as given.
-        with tempfile.TemporaryDirectory() as directory:
-            with open(os.path.join(directory, " lead"), "wb") as file:
-                file.write(b"shown\n")
-            run = run_leaf([" lead"], cwd=directory)
-        self.assert_stream(paged([]), run.stdout)
-        self.assertEqual(run.returncode, 1)
-        self.assertEqual(run.stderr, b"leaf:  lead: No such file or directory\n")
+    def test_blanks_that_lead_a_name_are_part_of_it(self):
+        # Beside a file "lead", and with nothing of that name: the search and
+        # the open both look for the name with its blanks.
+        for name in (" lead", "  lead", " "):
+            for beside in ("lead", "other"):
+                with self.subTest(name=name, beside=beside), \
+                        tempfile.TemporaryDirectory() as directory:
+                    for made, content in ((name, b"shown\n"), (beside, b"beside\n")):
+                        with open(os.path.join(directory, made), "wb") as file:
+                            file.write(content)
+                    self.assert_run(run_leaf([name], cwd=directory), self.SHOWN, 1)
 
     def test_patterns_of_many_stars_in_a_folder_of_one_long_name(self):
         stars = "*" * 30 + "x"

@@ -1,13 +1,14 @@
 """Names of every length and byte. The DOS command tail holds 126 bytes and
 no argument that holds both quotes and a separator; an argument it cannot
 hold still gets what a name it holds gets: its pages, a directory's empty
-screen, a pattern's answer, or "File not found"."""
+screen, a pattern's answer, or "File not found". A name that exists exactly
+as given is that file, whatever it holds."""
 
 import os
 import unittest
 
 from leaf_process import LeafTestCase, run_leaf
-from pager_model import NOT_FOUND, paged
+from pager_model import NOT_FOUND, numbered_lines, paged
 
 PATH_MAX = os.pathconf("/", "PC_PATH_MAX")
 LENGTHS = [125, 126, 127, 300, 4000, PATH_MAX - 1]
@@ -160,6 +161,55 @@ class LongNameTest(LeafTestCase):
         path = long_path(PATH_MAX, ".txt")
         tree.file(path)
         self.run_case([path], NOT_FOUND)
+
+
+def content_of(name):
+    return b"the file " + name.encode() + b"\n"
+
+
+# The files made, the argument, and the file it pages: None for a screen of
+# empty rows, the null device's or a folder's.
+NAMES_AS_GIVEN = [
+    (["nul", "NUL"], "nul", "nul"),
+    (["nul", "NUL"], "NUL", "NUL"),
+    (["nul", "NUL"], "./nul", "nul"),
+    (["nul"], "NUL", None),
+    (["sub/nul"], "sub\\NUL", None),
+    (["a\\b", "a/b"], "a\\b", "a\\b"),
+    (["a/b"], "a\\b", "a/b"),
+    ([" lead", "lead"], " lead", " lead"),
+    ([" lead", "lead"], "lead", "lead"),
+    (["*.txt", "a.txt"], "*.txt", "*.txt"),
+    # A folder named with a backslash, found by the directory retry in it.
+    (["d\\e/inner.txt"], "d\\e", None),
+    (["d\\e/inner.txt"], "d\\e\\", None),
+]
+
+
+class NamesAsGivenTest(LeafTestCase):
+    """A name that exists exactly as given is that file; any other is read as
+    DOS reads it, with "\\" as the separator and "nul" as the null device."""
+
+    def test_each_name_pages_its_file(self):
+        for files, argument, paged_file in NAMES_AS_GIVEN:
+            with self.subTest(files=files, argument=argument):
+                self.tearDown()
+                self.setUp()
+                for name in files:
+                    self.write_file(name, content_of(name))
+                expected = paged([] if paged_file is None else [content_of(paged_file)[:-1]])
+                self.assert_run(run_leaf([argument], cwd=self.directory), expected, 1)
+
+    def test_the_pause_leaves_a_file_named_nul_unchanged(self):
+        lines = numbered_lines(30)
+        self.write_file("text.txt", b"".join(line + b"\n" for line in lines))
+        nul = self.write_file("nul", b"".join(line + b"\n" for line in lines))
+        for argument in ("text.txt", "nul"):
+            with self.subTest(argument=argument):
+                run = run_leaf([argument], cwd=self.directory)
+                self.assert_run(run, paged(lines[:24], lines[24:]), 2)
+                with open(nul, "rb") as file:
+                    self.assertEqual(file.read(), b"".join(line + b"\n" for line in lines))
 
 
 if __name__ == "__main__":

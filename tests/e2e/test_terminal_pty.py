@@ -8,6 +8,7 @@ something to it, and checks how it went on or ended; afterwards the terminal
 settings must be exactly those from before the run.
 """
 
+import errno
 import os
 import select
 import signal
@@ -15,6 +16,7 @@ import tempfile
 import termios
 import unittest
 
+from leaf_process import error_text
 from pseudo_terminal import (
     CLEAR,
     KEY,
@@ -304,12 +306,29 @@ class EndingSignalTest(TerminalTestCase):
         self.assertEqual(terminal.wait_for_end(), -signal.SIGXFSZ)
         self.assert_restored(terminal)
 
-    def test_a_closed_terminal_ends_it(self):
-        terminal = self.start()
-        terminal.wait_for_key_wait(1)
-        os.close(terminal.master)
-        terminal.master = None
-        terminal.wait_for_end()
+    def test_a_hang_up_at_the_key_wait_ends_it_by_the_signal(self):
+        # The terminal closed at the key wait: SIGHUP ends it, whatever its
+        # restore could not write; with SIGHUP ignored, as under nohup, the
+        # next write fails and ends it with the reason and code 1.
+        cases = ((signal.SIG_DFL, -signal.SIGHUP, b""),
+                 (signal.SIG_IGN, 1, b"leaf: cannot write to standard output: %s\n"
+                  % error_text(errno.EIO)))
+        for action, status, told in cases:
+            with self.subTest(sighup=action):
+                errors = tempfile.TemporaryFile()
+                self.addCleanup(errors.close)
+
+                def take_hang_up_and_errors():
+                    signal.signal(signal.SIGHUP, action)
+                    os.dup2(errors.fileno(), 2)
+
+                terminal = self.start(preexec=take_hang_up_and_errors)
+                terminal.wait_for_key_wait(1)
+                os.close(terminal.master)
+                terminal.master = None
+                self.assertEqual(terminal.wait_for_end(), status)
+                errors.seek(0)
+                self.assertEqual(errors.read(), told)
 
 
 class StandardOutputPipeTest(TerminalTestCase):

@@ -22,6 +22,14 @@ def leaf_binary():
     return os.environ.get("LEAF", os.path.join(leaf_source(), "build", "leaf"))
 
 
+def error_text(error):
+    """The program's C library's words for an error, which the build finds
+    (LEAF_ERROR_TEXTS); Python's own where they are not given."""
+    texts = dict(pair.split(":", 1) for pair in os.environ.get("LEAF_ERROR_TEXTS", "").split(",")
+                 if pair)
+    return texts.get(str(error), os.strerror(error)).encode()
+
+
 @dataclass
 class Run:
     stdout: bytes

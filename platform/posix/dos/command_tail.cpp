@@ -3,10 +3,12 @@
 // empty, starts with a quote or holds a separator, with the quote character
 // that it does not hold. One that starts with one quote character and holds
 // the other cannot be quoted: it goes unquoted behind ".\", which names the
-// same file. One that holds both quote characters and a separator, or that
-// does not fit in the tail, goes in as an alias, which the name translation
-// gives back as the argument (names.cpp); when even that does not fit, or
-// there is no alias left, the tail ends.
+// same file. One that starts with a blank goes quoted behind ".\" too, as
+// the line reader skips the blanks that a name starts with. One that holds
+// both quote characters and a separator, or that does not fit in the tail,
+// goes in as an alias, which the name translation gives back as the
+// argument (names.cpp); when even that does not fit, or there is no alias
+// left, the tail ends.
 #include <string.h>
 
 #include "platform/posix/dos/command_tail.hpp"
@@ -35,6 +37,9 @@ Spelling spelling_of(const char *argument) {
     bool separator = strpbrk(argument, TailSeparators) != nullptr;
     if (single && double_quote && separator) {
         return {false, "", 0};
+    }
+    if (*argument == ' ') {
+        return {true, ".\\", double_quote ? '\'' : '"'};
     }
     if (single && double_quote && is_quote(*argument)) {
         return {true, ".\\", 0};

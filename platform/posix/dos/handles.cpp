@@ -169,6 +169,14 @@ bool is_readable_kind(int fd) {
            (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
 }
 
+// Paging the very file that standard output writes to would feed the file
+// its own screens, growing it as fast as it is read, to the end of the disk.
+bool is_standard_output(int fd) {
+    struct stat file, output;
+    return fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && fstat(STDOUT_FILENO, &output) == 0 &&
+           file.st_dev == output.st_dev && file.st_ino == output.st_ino;
+}
+
 bool is_fifo(const char *path) {
     struct stat status;
     return stat(path, &status) == 0 && S_ISFIFO(status.st_mode);
@@ -192,6 +200,9 @@ int open_for_reading(const char *path, int access) {
     if (!is_readable_kind(fd)) {
         close(fd);
         return -1;
+    }
+    if (is_standard_output(fd)) {
+        end_by_refused_file("input file is output file");
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -275,10 +286,13 @@ bool create_file(const char *name, uint16_t, Handle *handle) {
 bool open_file(const char *name, uint8_t access, Handle *handle) {
     char path[PosixNameSize];
     int flags;
-    if (!to_posix_name(name, path) || holds_wildcard(path) || !access_flags(access, &flags)) {
+    NameReading reading = read_file_name(name, path);
+    bool translated = reading == NameReading::Translated;
+    if (reading == NameReading::Unfit || (translated && holds_wildcard(path)) ||
+        !access_flags(access, &flags)) {
         return false;
     }
-    if (names_null_device(path)) {
+    if (translated && names_null_device(path)) {
         return add_file(-1, true, handle);
     }
     int fd = open_for_reading(path, flags);

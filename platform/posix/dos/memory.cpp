@@ -62,3 +62,9 @@ void end_by_output_error(int error) {
     tell("cannot write to standard output", strerror(error));
     _exit(1);
 }
+
+void end_by_refused_file(const char *reason) {
+    restore_terminal_settings();
+    tell(FileArgument, reason);
+    _exit(1);
+}

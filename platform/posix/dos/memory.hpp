@@ -9,3 +9,6 @@
 // argument as the user gave it, and the return code is 1.
 void set_file_argument(const char *argument);
 void note_file_failure(int error);
+// A file that must not be paged at all: told at once with the file argument,
+// before anything is written, and return code 1.
+[[noreturn]] void end_by_refused_file(const char *reason);

@@ -1,6 +1,7 @@
 // Names as the layer receives them: "\" separates like "/", "nul" names the
 // null device, and an alias stands for an argument that the command tail
-// could not hold.
+// could not hold. The search and the open of a file spec read a name so only
+// where no file has exactly that name.
 //
 // An alias is a mark, the letter of its entry and, when the file search
 // takes the argument as a pattern, "*": the search then takes the alias as a
@@ -10,6 +11,7 @@
 // with it.
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "platform/posix/dos/names.hpp"
 
@@ -75,16 +77,27 @@ const char *aliased_name(const char *name, const char **rest) {
     return nullptr;
 }
 
-// Copies text with "\" as "/" to out + at; false when it does not fit.
-bool put_translated(const char *text, char *out, size_t *at) {
+// Copies text to out + at, with "\" as "/" when translated; false when it
+// does not fit.
+bool put_text(const char *text, bool translated, char *out, size_t *at) {
+    char backslash = translated ? '/' : '\\';
     for (; *text != 0; ++text) {
         if (*at + 1 >= PosixNameSize) {
             return false;
         }
-        out[(*at)++] = *text == '\\' ? '/' : *text;
+        out[(*at)++] = *text == '\\' ? backslash : *text;
     }
     out[*at] = 0;
     return true;
+}
+
+bool put_name(const char *name, bool translated, char *out) {
+    const char *rest = name;
+    const char *aliased = AliasesMade > 0 ? aliased_name(name, &rest) : nullptr;
+    size_t at = 0;
+    *out = 0;
+    return (aliased == nullptr || put_text(aliased, translated, out, &at)) &&
+           put_text(rest, translated, out, &at);
 }
 
 } // namespace
@@ -127,12 +140,28 @@ void mark_aliases(char *text, size_t length) {
 }
 
 bool to_posix_name(const char *name, char *out) {
-    const char *rest = name;
-    const char *aliased = AliasesMade > 0 ? aliased_name(name, &rest) : nullptr;
-    size_t at = 0;
-    *out = 0;
-    return (aliased == nullptr || put_translated(aliased, out, &at)) &&
-           put_translated(rest, out, &at);
+    return put_name(name, true, out);
+}
+
+// A link counts as there even when what it names is not: it is still that
+// file, one that does not open. A folder that exists as given keeps its name
+// too when a name in it follows the last "\": the directory retry's "\*.*".
+NameReading read_file_name(const char *name, char *out) {
+    struct stat status;
+    if (put_name(name, false, out)) {
+        if (lstat(out, &status) == 0) {
+            return NameReading::AsGiven;
+        }
+        if (char *last = strrchr(out, '\\')) {
+            *last = 0;
+            bool folder = stat(out, &status) == 0 && S_ISDIR(status.st_mode);
+            *last = '/';
+            if (folder) {
+                return NameReading::Translated;
+            }
+        }
+    }
+    return to_posix_name(name, out) ? NameReading::Translated : NameReading::Unfit;
 }
 
 bool holds_wildcard(const char *name) {

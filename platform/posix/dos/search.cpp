@@ -1,8 +1,9 @@
 // Find first / find next (4Eh / 4Fh). The pattern's name part is matched by
 // DOS wildcard rules against the entries of its directory; a name without
-// wildcards is looked up directly. Names starting with "." are hidden from
-// wildcards. One search at a time goes on; the disk transfer area carries its
-// number, so that find next on another area's search finds nothing.
+// wildcards, or one that exists exactly as given, is looked up directly.
+// Names starting with "." are hidden from wildcards. One search at a time
+// goes on; the disk transfer area carries its number, so that find next on
+// another area's search finds nothing.
 #include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -89,8 +90,8 @@ bool find_null_device(char *path, char *name) {
     return true;
 }
 
-bool find_named(char *path, char *name, uint16_t attribute) {
-    if (names_null_device(path)) {
+bool find_named(char *path, char *name, uint16_t attribute, bool as_given) {
+    if (!as_given && names_null_device(path)) {
         return find_null_device(path, name);
     }
     struct stat status;
@@ -126,13 +127,15 @@ void set_transfer_area(DiskTransferArea *area) {
 bool find_first_match(const char *pattern, uint16_t attribute) {
     end_search();
     char path[PosixNameSize];
-    if (TransferArea == nullptr || !to_posix_name(pattern, path)) {
+    NameReading reading = read_file_name(pattern, path);
+    if (TransferArea == nullptr || reading == NameReading::Unfit) {
         return false;
     }
+    bool as_given = reading == NameReading::AsGiven;
     char *slash = strrchr(path, '/');
     char *name = slash != nullptr ? slash + 1 : path;
-    if (!holds_wildcard(name)) {
-        return find_named(path, name, attribute);
+    if (as_given || !holds_wildcard(name)) {
+        return find_named(path, name, attribute, as_given);
     }
     strcpy(Current.pattern, name);
     *name = 0;

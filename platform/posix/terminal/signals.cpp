@@ -176,7 +176,11 @@ bool take_pending_break() {
     return true;
 }
 
+// A write that fails while the terminal is put back is no reason to end
+// otherwise: a hang-up makes every write to the terminal fail, and the run
+// still ends by the signal, as its default action ends it.
 void end_by_signal(int number) {
+    Hooks.write_failed = [](int) {};
     leave_terminal(true);
     install(number, SIG_DFL);
     sigset_t ending;

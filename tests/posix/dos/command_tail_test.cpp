@@ -52,6 +52,10 @@ const TailCase TailCases[] = {
     // One that starts with a quote and holds the other cannot be quoted: it
     // goes behind ".\\", which names the same file.
     {{"'q\"r"}, " .\\'q\"r"},
+    // One that starts with a blank goes behind it too, quoted: the line
+    // reader skips the blanks a name starts with.
+    {{" lead"}, " \".\\ lead\""},
+    {{" \"lead"}, " '.\\ \"lead'"},
     // One that holds both quotes and a separator cannot be written at all; it
     // goes in as an alias too.
     {{"a", "b c'd\"e", "f"}, " a \001A f"},
@@ -97,7 +101,7 @@ struct RoundTripCase {
 const RoundTripCase RoundTripCases[] = {
     {{"a", "", "b"}, {"a", "", "b"}},
     {{"a b", "a,b", "a;b", "a\tb", " lead", "trail "},
-     {"a b", "a,b", "a;b", "a\tb", " lead", "trail "}},
+     {"a b", "a,b", "a;b", "a\tb", ".\\ lead", "trail "}},
     {{"'q", "\"q", "a'b", "a\"b", "x'y\"z", "''", "\"\""},
      {"'q", "\"q", "a'b", "a\"b", "x'y\"z", "''", "\"\""}},
     {{"'a b", "\"a b", "a b'", "a b\""}, {"'a b", "\"a b", "a b'", "a b\""}},

@@ -64,6 +64,38 @@ TEST_F(HandleTableTest, NulInAnyCaseAndAfterAnyDirectoryIsTheNullDevice) {
     EXPECT_EQ(information, NullInformation);
 }
 
+// A name that exists exactly as given opens that file; only one that does
+// not is read with "\\" as "/" and "nul" as the null device. A create of
+// "nul" is the null device's always, and leaves a file of that name alone.
+TEST_F(HandleTableTest, ANameThatExistsAsGivenOpensThatFile) {
+    directory.write("nul", "file nul");
+    directory.write("a\\b", "backslash");
+    directory.make_directory("a");
+    directory.write("a/b", "slash");
+    directory.write("*.txt", "star");
+    const struct {
+        const char *name;
+        const char *content; // null for the null device
+    } cases[] = {
+        {"nul", "file nul"}, {"NUL", nullptr},  {"a\\b", "backslash"},
+        {"a/b", "slash"},    {"*.txt", "star"}, {"a\\NUL", nullptr},
+    };
+    for (const auto &c : cases) {
+        Handle handle = open_or_fail(directory.path(c.name));
+        uint16_t information = 0xFFFF;
+        EXPECT_TRUE(get_device_information(handle, &information));
+        EXPECT_EQ(information, c.content == nullptr ? NullInformation : 0) << c.name;
+        EXPECT_EQ(read_bytes(handle, 20), c.content == nullptr ? "" : c.content) << c.name;
+        EXPECT_TRUE(close_file(handle));
+    }
+    Handle created = NoHandle;
+    ASSERT_TRUE(create_file(directory.path("nul").c_str(), AttributeOrdinary, &created));
+    uint16_t information = 0;
+    EXPECT_TRUE(get_device_information(created, &information));
+    EXPECT_EQ(information, NullInformation);
+    EXPECT_EQ(TemporaryDirectory::read(directory.path("nul")), "file nul");
+}
+
 TEST_F(HandleTableTest, WhatDoesNotOpenGetsNoHandle) {
     directory.write("file.txt", "x");
     directory.make_directory("sub");

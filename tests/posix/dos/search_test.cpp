@@ -9,6 +9,8 @@
 
 namespace {
 
+enum : uint8_t { AttributeDirectory = 0x10, AttributeDevice = 0x40 };
+
 // The transfer area with guard bytes behind it: nothing may be written there.
 struct GuardedArea {
     DiskTransferArea area;
@@ -84,6 +86,49 @@ TEST_F(FileSearchTest, FindsWhatThePatternMatches) {
     for (const auto &c : cases) {
         EXPECT_EQ(found(c.pattern), c.names) << c.pattern;
     }
+}
+
+// A name that exists exactly as given is that file, whatever it holds; only
+// one that does not is read with "\\" as "/", as a pattern, or as "nul".
+TEST_F(FileSearchTest, ANameThatExistsAsGivenIsThatFile) {
+    directory.write("nul", "");
+    directory.write("a\\b", "");
+    directory.write("*.txt", "");
+    directory.write("sub/NUL", "");
+    directory.make_directory("d\\e");
+    directory.write("d\\e/inner.txt", "");
+    const struct {
+        const char *pattern;
+        Names names;
+        uint8_t attribute; // of the first match
+    } cases[] = {
+        {"nul", {"nul"}, 0},
+        {"NUL", {"NUL"}, AttributeDevice},
+        {"a\\b", {"a\\b"}, 0},
+        {"*.txt", {"*.txt"}, 0},
+        {"*.TXT", {"*.txt", "one.txt", "two.TXT"}, 0},
+        {"sub\\NUL", {"NUL"}, AttributeDevice},
+        {"sub/NUL", {"NUL"}, 0},
+        {"sub\\inner.txt", {"inner.txt"}, 0},
+        // A folder that exists as given, and the directory retry in it.
+        {"d\\e\\*.*", {"inner.txt"}, 0},
+        {"d\\e\\nul", {"NUL"}, AttributeDevice},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(found(c.pattern), c.names) << c.pattern;
+        std::string path = directory.path(c.pattern);
+        ASSERT_TRUE(find_first_match(path.c_str(), AttributeOrdinary)) << c.pattern;
+        EXPECT_EQ(dta.area.attribute, c.attribute) << c.pattern;
+    }
+}
+
+// The root directory's "/" is its name, not a separator to cut.
+TEST_F(FileSearchTest, APatternInTheRootDirectoryIsSearchedThere) {
+    std::set<std::string> names;
+    for (bool more = find_first_match("/*", AttributeDirectory); more; more = find_next_match()) {
+        names.insert(dta.area.name);
+    }
+    EXPECT_TRUE(names.count("tmp")) << names.size() << " names found";
 }
 
 TEST_F(FileSearchTest, TheAreaTellsTheSizeOfTheMatch) {
