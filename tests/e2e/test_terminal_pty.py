@@ -136,20 +136,19 @@ class KeyTest(TerminalTestCase):
         self.page_to_end(terminal)
         self.assertNotIn(KEY, terminal.output)
 
-    def test_keys_end_as_many_screens_as_dos_gives_bytes(self):
-        # (key, the screens it ends): a special key gives 00h and its scan code.
-        keys = [(b"\x1b[A", 2), (b"\x1b[6~", 2), (b"\x1b[15~", 2), (b"\xc3\xa9", 1), (b"\r", 1),
-                (b"\x1b", 1)]
-        self.screens = 1 + sum(ends for _, ends in keys)
+    def test_each_key_ends_one_screen(self):
+        # A special key gives 00h and its scan code (Ctrl+Space 00h 03h): the
+        # pause takes both, and the next screen waits for a key of its own.
+        keys = [b"\x1b[A", b"\x1bOP", b"\x1b[6~", b"\x1b[15~", b"\x1ba", b"\x00", b"\xc3\xa9",
+                b"\r", b"\x1b"]
+        self.screens = len(keys) + 1
         self.path = self.write_file("many.txt", "".join(line(n) + "\n" for n in range(1, 24 * self.screens + 1)))
         terminal = self.start()
-        screen = 1
-        for key, ends in keys:
+        for screen, key in enumerate(keys, 1):
             with self.subTest(key=key):
                 terminal.wait_for_key_wait(screen)
                 terminal.press(key)
-                screen += ends
-        self.page_to_end(terminal, from_screen=screen)
+        self.page_to_end(terminal, from_screen=self.screens)
 
     def test_ctrl_c_and_ctrl_backslash_are_ignored_during_a_pause(self):
         terminal = self.start()
