@@ -10,10 +10,15 @@ settings must be exactly those from before the run.
 
 import os
 import select
+import shlex
+import shutil
 import signal
 import tempfile
 import termios
 import unittest
+
+import tmux
+from leaf_process import leaf_binary
 
 from pseudo_terminal import (
     CLEAR,
@@ -26,7 +31,7 @@ from pseudo_terminal import (
     line,
     process_state,
 )
-from terminal_screen import PLAIN_COLOURS
+from terminal_screen import PLAIN_COLOURS, TerminalScreen
 
 
 class ScreenTest(TerminalTestCase):
@@ -161,6 +166,37 @@ class KeyTest(TerminalTestCase):
         self.assertEqual(terminal.output, shown, "the screen is left alone")
         self.assertTrue(in_key_mode(terminal.settings()))
         self.page_to_end(terminal)
+
+
+def tmux_rows(capture):
+    """The rows of a tmux capture, as a terminal shows them."""
+    screen = TerminalScreen(25, 80)
+    screen.feed(capture.rstrip(b"\n").replace(b"\n", b"\r\n"))
+    return screen.lines()
+
+
+class NamedKeysTest(unittest.TestCase):
+    """The special keys as a terminal of its own sends them: tmux types them by name."""
+
+    KEYS = ["Up", "F1", "NPage", "M-a", "C-Space", "Enter"]
+
+    def test_each_named_key_ends_one_screen(self):
+        if shutil.which("tmux") is None:
+            if os.environ.get("CI"):
+                raise AssertionError("CI must have tmux")
+            raise unittest.SkipTest("not available: tmux")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "lines.txt")
+            with open(path, "w") as file:
+                file.write("".join(line(n) + "\n" for n in range(1, 24 * len(self.KEYS) + 1)))
+            command = shlex.join([leaf_binary(), path]) + '; echo "status $?"; sleep 60'
+            with tmux.Session(folder, command) as session:
+                for screen, key in enumerate(self.KEYS, 1):
+                    shown = [line(24 * (screen - 1) + 1), PROMPT]
+                    session.wait_for(lambda capture, shown=shown: [
+                        tmux_rows(capture)[row] for row in (0, 24)] == shown, "screen %d" % screen)
+                    session.send_keys(key)
+                session.wait_for(lambda capture: tmux_rows(capture)[0] == "status 0", "the end")
 
 
 class EndTest(TerminalTestCase):
