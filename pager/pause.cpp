@@ -15,6 +15,8 @@ enum : uint16_t { Keyboard = DeviceIsCharacterDevice | DeviceIsConsoleInput };
 // function key), is read whole from the keyboard, so that it ends one pause.
 // From a file or a pipe each byte is a key of its own, 00h too. Both bits
 // are asked for: a file's information holds its drive number, bit 0 included.
+// The answer is kept in static data, not on the stack: in 16-bit code that
+// takes fewer bytes.
 uint16_t InputInformation;
 
 void read_whole_key() {
