@@ -9,6 +9,23 @@ const char NullDevice[] = "nul";
 const char HiddenPrompt[] = "Strike a key when ready . . .";
 const char MessageEnd[] = "\r\n";
 
+enum : uint16_t { Keyboard = DeviceIsCharacterDevice | DeviceIsConsoleInput };
+
+// A key that gives two characters, 00h and its scan code (an arrow, a
+// function key), is read whole from the keyboard, so that it ends one pause.
+// From a file or a pipe each byte is a key of its own, 00h too. Both bits
+// are asked for: a file's information holds its drive number, bit 0 included.
+// The answer is kept in static data, not on the stack: in 16-bit code that
+// takes fewer bytes.
+uint16_t InputInformation;
+
+void read_whole_key() {
+    if (read_key_without_echo() == 0 && get_device_information(StandardInput, &InputInformation) &&
+        (InputInformation & Keyboard) == Keyboard) {
+        read_key_without_echo();
+    }
+}
+
 } // namespace
 
 // When standard output cannot be sent to the null device, the hidden prompt
@@ -24,7 +41,7 @@ void pause_silently() {
         print_text(HiddenPrompt);
         print_text(MessageEnd);
     }
-    read_key_without_echo();
+    read_whole_key();
     restore_output_mode();
     if (silenced) {
         force_duplicate_handle(saved_output, StandardOutput);

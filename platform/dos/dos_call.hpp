@@ -40,14 +40,16 @@ inline bool call_dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
     return ok;
 }
 
-// IOCTL 4400h: the device information word of a handle.
+// IOCTL 4400h: the device information word of a handle. AX is loaded in the
+// asm, with a 16-bit move: the compiler's load of it would be a 32-bit one,
+// three bytes longer.
 inline bool query_device_information(uint16_t handle, uint16_t *information) {
     bool ok;
     uint16_t dx;
-    asm volatile("int $0x21"
+    asm volatile("movw $0x4400, %%ax\n\tint $0x21"
                  : "=@ccnc"(ok), "=d"(dx)
-                 : "a"(function_code(0x44, 0)), "b"(handle)
-                 : "memory");
+                 : "b"(handle)
+                 : "ax", "memory");
     if (ok) {
         *information = dx;
     }

@@ -146,6 +146,16 @@ class KeyInputTest(LeafTestCase):
         with open(os.path.join(self.directory, "out"), "rb") as out:
             self.assert_stream(self.expected, out.read())
 
+    def test_nul_bytes_from_a_pipe_end_one_pause_each(self):
+        finished = subprocess.run(
+            ["sh", "-c", 'printf "\\000H\\000Kq" | { "$0" shown.txt >out; cat; }', leaf_binary()],
+            cwd=self.directory,
+            capture_output=True,
+            timeout=TIMEOUT_SECONDS,
+        )
+        self.assertEqual(finished.returncode, 0)
+        self.assertEqual(finished.stdout, b"Kq", "keys left in the pipe")
+
     def test_output_to_a_pipe(self):
         with open(os.path.join(self.directory, "keys"), "wb") as keys:
             keys.write(KEYS)

@@ -11,12 +11,16 @@ settings must be exactly those from before the run.
 import errno
 import os
 import select
+import shlex
+import shutil
 import signal
 import tempfile
 import termios
 import unittest
 
-from leaf_process import error_text
+import tmux
+from leaf_process import error_text, leaf_binary
+
 from pseudo_terminal import (
     CLEAR,
     KEY,
@@ -28,7 +32,7 @@ from pseudo_terminal import (
     line,
     process_state,
 )
-from terminal_screen import PLAIN_COLOURS
+from terminal_screen import PLAIN_COLOURS, TerminalScreen
 
 
 class ScreenTest(TerminalTestCase):
@@ -138,20 +142,19 @@ class KeyTest(TerminalTestCase):
         self.page_to_end(terminal)
         self.assertNotIn(KEY, terminal.output)
 
-    def test_keys_end_as_many_screens_as_dos_gives_bytes(self):
-        # (key, the screens it ends): a special key gives 00h and its scan code.
-        keys = [(b"\x1b[A", 2), (b"\x1b[6~", 2), (b"\x1b[15~", 2), (b"\xc3\xa9", 1), (b"\r", 1),
-                (b"\x1b", 1)]
-        self.screens = 1 + sum(ends for _, ends in keys)
+    def test_each_key_ends_one_screen(self):
+        # A special key gives 00h and its scan code (Ctrl+Space 00h 03h): the
+        # pause takes both, and the next screen waits for a key of its own.
+        keys = [b"\x1b[A", b"\x1bOP", b"\x1b[6~", b"\x1b[15~", b"\x1ba", b"\x00", b"\xc3\xa9",
+                b"\r", b"\x1b"]
+        self.screens = len(keys) + 1
         self.path = self.write_file("many.txt", "".join(line(n) + "\n" for n in range(1, 24 * self.screens + 1)))
         terminal = self.start()
-        screen = 1
-        for key, ends in keys:
+        for screen, key in enumerate(keys, 1):
             with self.subTest(key=key):
                 terminal.wait_for_key_wait(screen)
                 terminal.press(key)
-                screen += ends
-        self.page_to_end(terminal, from_screen=screen)
+        self.page_to_end(terminal, from_screen=self.screens)
 
     def test_ctrl_c_and_ctrl_backslash_are_ignored_during_a_pause(self):
         terminal = self.start()
@@ -164,6 +167,37 @@ class KeyTest(TerminalTestCase):
         self.assertEqual(terminal.output, shown, "the screen is left alone")
         self.assertTrue(in_key_mode(terminal.settings()))
         self.page_to_end(terminal)
+
+
+def tmux_rows(capture):
+    """The rows of a tmux capture, as a terminal shows them."""
+    screen = TerminalScreen(25, 80)
+    screen.feed(capture.rstrip(b"\n").replace(b"\n", b"\r\n"))
+    return screen.lines()
+
+
+class NamedKeysTest(unittest.TestCase):
+    """The special keys as a terminal of its own sends them: tmux types them by name."""
+
+    KEYS = ["Up", "F1", "NPage", "M-a", "C-Space", "Enter"]
+
+    def test_each_named_key_ends_one_screen(self):
+        if shutil.which("tmux") is None:
+            if os.environ.get("CI"):
+                raise AssertionError("CI must have tmux")
+            raise unittest.SkipTest("not available: tmux")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "lines.txt")
+            with open(path, "w") as file:
+                file.write("".join(line(n) + "\n" for n in range(1, 24 * len(self.KEYS) + 1)))
+            command = shlex.join([leaf_binary(), path]) + '; echo "status $?"; sleep 60'
+            with tmux.Session(folder, command) as session:
+                for screen, key in enumerate(self.KEYS, 1):
+                    shown = [line(24 * (screen - 1) + 1), PROMPT]
+                    session.wait_for(lambda capture, shown=shown: [
+                        tmux_rows(capture)[row] for row in (0, 24)] == shown, "screen %d" % screen)
+                    session.send_keys(key)
+                session.wait_for(lambda capture: tmux_rows(capture)[0] == "status 0", "the end")
 
 
 class EndTest(TerminalTestCase):

@@ -1,8 +1,9 @@
 """A command in a detached tmux session of 80 x 25, a real terminal, and its
 screen read back as tmux holds it: `capture-pane -e` gives a line a row, the
 characters with SGR sequences for their colours, and the cursor comes from
-`display-message`. The DOS comparison tests see build/leaf through it, and
-docs/make_pictures.py draws its pictures from it.
+`display-message`; keys are typed by tmux's names for them. The DOS
+comparison tests see build/leaf through it, the named keys test types at it,
+and docs/make_pictures.py draws its pictures from it.
 
 Every session has a tmux server of its own, on a socket in the caller's
 folder: a new session on the socket of a server still shutting down can
@@ -64,6 +65,10 @@ class Session:
         drops the blanks at the end of a row, even coloured ones."""
         return self._run("capture-pane", "-p", "-e", *(["-N"] if trailing_spaces else []),
                          "-t", NAME)
+
+    def send_keys(self, *keys):
+        """Keys typed in the pane, by tmux's names: "Up", "F1", "NPage", "M-a"."""
+        self._run("send-keys", "-t", NAME, *keys)
 
     def cursor(self):
         """The cursor as (row, column), counted from 0."""

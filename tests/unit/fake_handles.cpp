@@ -49,6 +49,13 @@ bool fail(const std::string &call, Handle *handle) {
     return false;
 }
 
+// A file's device information is its drive number (A: 0, B: 1): the drive
+// its path names, else the current drive C:.
+uint16_t drive_number(const std::string &path) {
+    bool has_drive = path.size() >= 2 && path[1] == ':';
+    return has_drive ? static_cast<uint16_t>(normal_path(path)[0] - 'A') : 2;
+}
+
 const Entry *file_named(const std::string &name) {
     for (const Entry &entry : platform.entries) {
         if (!entry.directory && normal_path(entry.path) == normal_path(name)) {
@@ -141,7 +148,7 @@ bool get_device_information(Handle handle, uint16_t *information) {
     } else if (object->name == "nul") {
         *information = DeviceIsCharacterDevice | DeviceIsNull;
     } else {
-        *information = 0;
+        *information = drive_number(object->name);
     }
     return true;
 }

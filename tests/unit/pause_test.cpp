@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,61 @@ TEST_F(ProgramTest, PauseRestoresDosMode) {
     EXPECT_EQ(OutputMode, DosOutput);
     EXPECT_EQ(fake::output("con"), "x");
 }
+
+// What a pause reads of standard input (the fake's keys, whatever handle 0
+// refers to): a key of two characters, 00h and its scan code, whole from the
+// keyboard; from anything else one byte, 00h too. A file's information is
+// its drive number: a file on B: has bit 0, the console-input bit, set.
+struct InputCase {
+    const char *name;
+    const char *input; // "con", "nul" or a file's path
+    std::string keys;
+    std::vector<std::string> key_calls;
+};
+
+void PrintTo(const InputCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const InputCase InputCases[] = {
+    {"keyboard_arrow", "con", bytes("\0Hx"), {"08h", "4400h 0", "08h"}},
+    {"keyboard_ctrl_2", "con", bytes("\0\3x"), {"08h", "4400h 0", "08h"}},
+    {"keyboard_character", "con", "xy", {"08h"}},
+    {"file_on_b", "B:KEYS.KEY", bytes("\0H"), {"08h", "4400h 0"}},
+    {"file_on_c", "KEYS.KEY", bytes("\0H"), {"08h", "4400h 0"}},
+    {"null_device", "nul", bytes("\0H"), {"08h", "4400h 0"}},
+};
+
+class PauseInputTest : public ProgramTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(PauseInputTest, TakesOneKeyWhole) {
+    const InputCase &c = GetParam();
+    std::string input = c.input;
+    if (input != "con") {
+        fake::platform.entries = {{input, ""}};
+        Handle handle;
+        bool opened = input == "nul" ? create_file(c.input, AttributeOrdinary, &handle)
+                                     : open_file(c.input, AccessRead, &handle);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(force_duplicate_handle(handle, StandardInput));
+        ASSERT_TRUE(close_file(handle));
+    }
+    fake::platform.log.clear();
+    fake::platform.keys = c.keys;
+
+    pause_silently();
+
+    auto calls = fake::platform.log;
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const std::string &call) {
+                                   return call.rfind("08h", 0) != 0 && call.rfind("4400h", 0) != 0;
+                               }),
+                calls.end());
+    EXPECT_EQ(calls, c.key_calls);
+    EXPECT_EQ(fake::target_of(StandardInput), input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PauseInputTest, ::testing::ValuesIn(InputCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -270,6 +271,43 @@ TEST_F(HandleTableTest, DeviceInformationTellsFilesFromDevices) {
     ASSERT_TRUE(get_device_information(open_or_fail("/dev/zero"), &information));
     EXPECT_EQ(information, DeviceIsCharacterDevice);
     EXPECT_FALSE(get_device_information(HandleCount - 1, &information));
+}
+
+// The pause reads a key of two characters whole only from the keyboard: a
+// device with console input. A terminal on descriptor 0 answers so; a file,
+// a pipe or the null device does not.
+TEST_F(HandleTableTest, StandardInputIsTheKeyboardOnlyAtATerminal) {
+    constexpr uint16_t Keyboard = DeviceIsCharacterDevice | DeviceIsConsoleInput;
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const struct {
+        const char *name;
+        int fd;
+        bool keyboard;
+    } cases[] = {
+        {"terminal", open(ptsname(terminal), O_RDWR | O_NOCTTY), true},
+        {"file", open(directory.write("keys", "k").c_str(), O_RDONLY), false},
+        {"pipe", pipe_ends[0], false},
+        {"null device", open("/dev/null", O_RDONLY), false},
+    };
+    int saved = dup(STDIN_FILENO);
+    for (const auto &c : cases) {
+        ASSERT_EQ(dup2(c.fd, STDIN_FILENO), STDIN_FILENO) << c.name;
+        start_handles();
+        uint16_t information = 0;
+        EXPECT_TRUE(get_device_information(StandardInput, &information)) << c.name;
+        EXPECT_EQ((information & Keyboard) == Keyboard, c.keyboard) << c.name;
+        close(c.fd);
+    }
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    close(pipe_ends[1]);
+    close(terminal);
+    start_handles();
 }
 
 } // namespace
