@@ -70,7 +70,7 @@ class InstallTest(unittest.TestCase):
                            if p.is_file())
         expected = ["bin/leaf", "share/doc/leaf/changelog.gz", "share/doc/leaf/copyright",
                     "share/doc/leaf/examples/COLOURS.TXT", "share/doc/leaf/examples/README.TXT",
-                    "share/lintian/overrides/leaf", "share/man/man1/leaf.1.gz"]
+                    "share/man/man1/leaf.1.gz"]
         if DOS_BUILT:
             expected += ["share/doc/leaf/LEAF.TXT", "share/leaf/dos/LEAF.COM"]
         self.assertEqual(installed, sorted(expected))
