@@ -29,19 +29,12 @@ strays=$(grep -v "^leaf-$version/" <<<"$names" || true)
 strays=$(grep -E "^leaf-$version/(build|\.git(/|$))|/__pycache__/|CMakeCache\.txt$" <<<"$names" || true)
 [[ -z $strays ]] || fail "${tarball##*/} holds git or build files: $strays"
 
-# Every file git tracks is in the release, and in SOURCES.ZIP of LEAF.ZIP.
+# Every file git tracks is in the release (test_install.py holds SOURCES.ZIP
+# of LEAF.ZIP to the same).
 source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 if tracked=$(git -C "$source" ls-files 2>/dev/null) && [[ -n $tracked ]]; then
     lacking=$(comm -23 <(sort <<<"$tracked") <(sed "s|^leaf-$version/||" <<<"$names" | sort))
     [[ -z $lacking ]] || fail "${tarball##*/} lacks tracked files: $lacking"
-    if [[ -f $build/LEAF.ZIP ]]; then
-        zipped=$(python3 -c 'import io, sys, zipfile
-package = zipfile.ZipFile(sys.argv[1])
-sources = zipfile.ZipFile(io.BytesIO(package.read("SOURCE/LEAF/SOURCES.ZIP")))
-print("\n".join(sources.namelist()))' "$build/LEAF.ZIP")
-        lacking=$(comm -23 <(sort <<<"$tracked") <(sort <<<"$zipped"))
-        [[ -z $lacking ]] || fail "SOURCES.ZIP of LEAF.ZIP lacks tracked files: $lacking"
-    fi
 else
     echo "source release: $source is no git work tree; tracked files not compared"
 fi
