@@ -264,7 +264,9 @@ def main():
     missing = programs.missing() + ([] if options.no_terminal else terminal_load.missing())
     if missing:
         sys.exit("missing: " + ", ".join(missing)
-                 + " (build first; apt-get install less strace time valgrind python3-pyte)")
+                 + " (build first, with the benchmark's programs: cmake -S . -B build"
+                 " -DBUILD_TESTING=ON && cmake --build build -j4;"
+                 " apt-get install less strace time valgrind python3-pyte)")
     if not options.terminal:
         paging_table(options, programs)
     if not options.no_terminal:

@@ -14,11 +14,14 @@ namespace {
 
 const char UsageText[] =
     "Usage: leaf FILE\n"
+    "       leaf [-]      pages standard input: ls | leaf, leaf < FILE\n"
     "       leaf --help | --version\n"
     "Show FILE one screen at a time on the 80x25 screen of DOS: 24 rows, then\n"
-    "\"Press any key to continue . . . \" on row 25.\n"
-    "Any key shows the next screen; the key after the last one ends leaf. There is\n"
-    "no going back, no search and no quit key. Ctrl-C is ignored; Ctrl-Z suspends.\n"
+    "\"Press any key to continue . . . \" on row 25. One key, one screen; the key\n"
+    "after the last one ends leaf. No going back, no search, no quit key: Ctrl-C\n"
+    "is ignored; Ctrl-Z, then kill %1, ends it. Status 1 when FILE is not shown.\n"
+    "A NUL ends what shows of a line; a line over 80 columns pushes rows off the\n"
+    "top: leaf <(fold -s -w 80 FILE), MANWIDTH=80 for man; leaf <(zcat FILE.gz).\n"
     "The manual: man leaf\n";
 
 const char VersionText[] = "leaf " LEAF_VERSION "\n";

@@ -26,7 +26,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 contents=$(dpkg-deb --contents "$deb")
 for path in usr/bin/leaf usr/share/man/man1/leaf.1.gz usr/share/leaf/dos/LEAF.COM \
     usr/share/doc/leaf/LEAF.TXT usr/share/doc/leaf/copyright usr/share/doc/leaf/changelog.gz \
-    usr/share/doc/leaf/examples/README.TXT usr/share/doc/leaf/examples/COLOURS.TXT; do
+    usr/share/doc/leaf/examples/README.TXT usr/share/doc/leaf/examples/COLOURS.TXT \
+    usr/share/lintian/overrides/leaf; do
     grep -q " \./$path\$" <<<"$contents" || fail "$deb holds no /$path"
 done
 

@@ -20,18 +20,28 @@ rm -f "$tarball"
 [[ -f $tarball ]] || fail "cpack made no ${tarball##*/}"
 
 names=$(tar -tzf "$tarball")
-for name in CMakeLists.txt LICENSE CHANGELOG.md README.md .clang-format .ci/run docs/leaf.1 \
-    packaging/CMakeLists.txt platform/dos/com.ld tests/CMakeLists.txt; do
+for name in CMakeLists.txt LICENSE CHANGELOG.md README.md .clang-format .gitignore .ci/run \
+    docs/leaf.1 packaging/CMakeLists.txt platform/dos/com.ld tests/CMakeLists.txt; do
     grep -qx "leaf-$version/$name" <<<"$names" || fail "${tarball##*/} lacks $name"
 done
 strays=$(grep -v "^leaf-$version/" <<<"$names" || true)
 [[ -z $strays ]] || fail "${tarball##*/} holds names outside leaf-$version/: $strays"
-strays=$(grep -E "^leaf-$version/(build|\.git)|/__pycache__/|CMakeCache\.txt$" <<<"$names" || true)
+strays=$(grep -E "^leaf-$version/(build|\.git(/|$))|/__pycache__/|CMakeCache\.txt$" <<<"$names" || true)
 [[ -z $strays ]] || fail "${tarball##*/} holds git or build files: $strays"
 # build/demo/ holds the emulator of the npm package emulators (GPL-2.0): none
 # of it, nor anything npm installed, is in the release.
 strays=$(grep -Ei '/(emulators\.js|wdosbox[^/]*|emulators-license\.txt)$|/node_modules/' <<<"$names" || true)
 [[ -z $strays ]] || fail "${tarball##*/} holds files of build/demo/ or of npm: $strays"
+
+# Every file git tracks is in the release (test_install.py holds SOURCES.ZIP
+# of LEAF.ZIP to the same).
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+if tracked=$(git -C "$source" ls-files 2>/dev/null) && [[ -n $tracked ]]; then
+    lacking=$(comm -23 <(sort <<<"$tracked") <(sed "s|^leaf-$version/||" <<<"$names" | sort))
+    [[ -z $lacking ]] || fail "${tarball##*/} lacks tracked files: $lacking"
+else
+    echo "source release: $source is no git work tree; tracked files not compared"
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -39,7 +49,7 @@ tar -xzf "$tarball" -C "$scratch"
 cd "$scratch"
 cmake -S "leaf-$version" -B build >configure.log 2>&1 || { cat configure.log; fail "configure failed"; }
 cmake --build build -j"$(nproc)" >build.log 2>&1 || { cat build.log; fail "build failed"; }
-ctest --test-dir build --output-on-failure -j"$(nproc)" >test.log 2>&1 ||
+ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)" >test.log 2>&1 ||
     { cat test.log; fail "tests failed in the unpacked release"; }
 echo "source release: ${tarball##*/} ($(wc -l <<<"$names") names) unpacked, built and tested:" \
     "$(grep "tests passed" test.log)"

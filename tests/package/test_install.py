@@ -100,7 +100,7 @@ class InstallTest(unittest.TestCase):
                            if p.is_file())
         expected = ["bin/leaf", "share/doc/leaf/changelog.gz", "share/doc/leaf/copyright",
                     "share/doc/leaf/examples/COLOURS.TXT", "share/doc/leaf/examples/README.TXT",
-                    "share/lintian/overrides/leaf", "share/man/man1/leaf.1.gz"]
+                    "share/man/man1/leaf.1.gz"]
         if DOS_BUILT:
             expected += ["share/doc/leaf/LEAF.TXT", "share/leaf/dos/LEAF.COM"]
         self.assertEqual(installed, sorted(expected))
@@ -245,15 +245,16 @@ class FreeDosPackageTest(unittest.TestCase):
         sources = zipfile.ZipFile(io.BytesIO(self.archive.read("SOURCE/LEAF/SOURCES.ZIP")))
         names = sources.namelist()
         for name in ["CMakeLists.txt", "LICENSE", "CHANGELOG.md", ".ci/run", ".clang-format",
-                     "platform/dos/start.S", "tests/package/test_install.py"]:
+                     ".gitignore", "platform/dos/start.S", "tests/package/test_install.py"]:
             self.assertIn(name, names)
-        self.assertEqual([n for n in names if re.match(r"(build|\.git)|(.*/)?__pycache__/", n)], [])
+        self.assertEqual([n for n in names if re.match(r"build|\.git(/|$)|(.*/)?__pycache__/", n)],
+                         [])
         self.assertEqual(sources.read("LICENSE"), (SOURCE / "LICENSE").read_bytes())
         self.assertTrue(sources.getinfo(".ci/run").external_attr >> 16 & 0o100, "executable")
         if (SOURCE / ".git").exists() and shutil.which("git"):
             tracked = subprocess.run(["git", "-C", str(SOURCE), "ls-files"], check=True,
                                      stdout=subprocess.PIPE, text=True).stdout.split()
-            missing = [n for n in tracked if n not in names and not n.startswith(".git")]
+            missing = [n for n in tracked if n not in names]
             self.assertEqual(missing, [], "tracked but not in SOURCES.ZIP")
 
 
