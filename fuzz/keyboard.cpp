@@ -8,7 +8,8 @@
 //   waiting for the rest of its sequence until a wait times out; then, once
 //   the input has ended, an empty key (one 00h byte) for each call;
 // - a call takes a bounded number of reads and polls: two for each step of
-//   the script it used (a poll and the read after it), and a few more;
+//   the script it used (a poll and the read after it), two for each
+//   KeyBytesHeld bytes it read (a string dropped), and a few more;
 // - a read that met EAGAIN is not made again before a poll said the input is
 //   ready, so the wait never spins.
 #include <cstddef>
@@ -41,6 +42,7 @@ void require(bool property) {
 // the input read so far ended at the next of gaps (each gap serves one key).
 std::string decoded_keys(const std::string &input, const std::vector<size_t> &gaps) {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(input.data());
+    KeyDecoder decoder = KeyDecoder::BetweenKeys;
     std::string keys;
     size_t gap = 0;
     for (size_t at = 0; at < input.size();) {
@@ -48,15 +50,24 @@ std::string decoded_keys(const std::string &input, const std::vector<size_t> &ga
         require(end > at);
         DosKey key;
         size_t used;
-        if (decode_key(bytes + at, end - at, end < input.size(), &key, &used) ==
-            KeyDecoding::NeedMore) {
-            decode_key(bytes + at, end - at, false, &key, &used);
+        KeyDecoding decoding =
+            decode_key(decoder, bytes + at, end - at, end < input.size(), &key, &used);
+        if (decoding == KeyDecoding::NeedMore) {
+            decoding = decode_key(decoder, bytes + at, end - at, false, &key, &used);
             ++gap;
         }
-        keys.append(reinterpret_cast<const char *>(key.bytes), key.count);
+        if (decoding == KeyDecoding::Key) {
+            keys.append(reinterpret_cast<const char *>(key.bytes), key.count);
+        }
         at += used;
     }
     return keys;
+}
+
+// A call may also poll and read again for every KeyBytesHeld bytes it
+// takes: the rest of a string or a long sequence, dropped without a key.
+size_t calls_for_bytes(size_t bytes) {
+    return 2 * (bytes / KeyBytesHeld);
 }
 
 } // namespace
@@ -90,11 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string keys;
     size_t calls = input.size() + 4; // a key for every byte at the most, then the end
     for (size_t i = 0; i < calls; ++i) {
-        size_t calls_before = scripted::run.calls, steps_before = scripted::run.steps_taken;
-        scripted::limit_calls(MostCallsBeyondSteps);
+        const scripted::Run &run = scripted::run;
+        size_t calls_before = run.calls, steps_before = run.steps_taken;
+        size_t delivered_before = run.delivered;
+        scripted::limit_calls(MostCallsBeyondSteps +
+                              calls_for_bytes(run.input.size() - delivered_before));
         DosKey key = read_key();
         keys.append(reinterpret_cast<const char *>(key.bytes), key.count);
-        require(scripted::kept_to_limit(calls_before, steps_before, MostCallsBeyondSteps));
+        size_t extra = MostCallsBeyondSteps + calls_for_bytes(run.delivered - delivered_before);
+        require(scripted::kept_to_limit(calls_before, steps_before, extra));
     }
     scripted::stop();
     const scripted::Run &run = scripted::run;

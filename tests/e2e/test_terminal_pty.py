@@ -156,6 +156,22 @@ class KeyTest(TerminalTestCase):
                 terminal.press(key)
         self.page_to_end(terminal, from_screen=self.screens)
 
+    def test_reports_answers_and_strings_end_no_pause(self):
+        # What a terminal sends on its own or in answer to a query, a write
+        # each: mouse, focus, answers, a key release; the last string is cut
+        # short by a pause, and the key after it counts.
+        sent = [b"\x1b[M !!", b"\x1b[<0;12;5M\x1b[<0;12;5m", b"\x1b[<65;12;5M", b"\x1b[32;12;5M",
+                b"\x1b[?62;22c", b"\x1b[>41;320;0c", b"\x1b[?2004;2$y", b"\x1b[I", b"\x1b[97;1:3u",
+                b"\x1b]11;rgb:0000/0000/0000\x1b\\", b"\x1bP1$r0m\x1b\\", b"\x1b]11;rgb:00"]
+        terminal = self.start()
+        terminal.wait_for_key_wait(1)
+        shown = terminal.output
+        for report in sent:
+            terminal.press(report)
+            terminal.pump(0.15)
+        self.assertEqual(terminal.output, shown, "the screen is left alone")
+        self.page_to_end(terminal)
+
     def test_ctrl_c_and_ctrl_backslash_are_ignored_during_a_pause(self):
         terminal = self.start()
         terminal.wait_for_key_wait(1)

@@ -24,9 +24,13 @@ namespace {
 enum : int { SequenceWaitMilliseconds = 100 };
 enum : size_t { InputSize = 64 };
 
-// Bytes read from the terminal and not yet made a key.
+static_assert(size_t{InputSize} >= size_t{KeyBytesHeld}, "a wait for more bytes with Input full");
+
+// Bytes read from the terminal and not yet made a key, and where the
+// decoder left off.
 unsigned char Input[InputSize];
 size_t InputStart = 0, InputEnd = 0;
+KeyDecoder Decoder = KeyDecoder::BetweenKeys;
 
 enum class Read : uint8_t { Bytes, Again, End };
 
@@ -122,22 +126,26 @@ Read fill_input() {
     return result;
 }
 
-// The next key in Input into key; false when Input holds none yet. A key
-// that may go on waits for the rest a short while.
+// The next key in Input into key; false when Input holds none yet. Bytes
+// that are no key are dropped on the way. A key that may go on waits for the
+// rest a short while.
 bool take_key(bool input_ended, DosKey *key) {
-    if (InputStart == InputEnd) {
-        return false;
-    }
-    size_t used = 0, size = InputEnd - InputStart;
-    bool more_may_come = !input_ended && size < InputSize;
-    if (decode_key(Input + InputStart, size, more_may_come, key, &used) == KeyDecoding::NeedMore) {
-        if (more_bytes_come()) {
-            return false;
+    while (InputStart < InputEnd) {
+        size_t used = 0, size = InputEnd - InputStart;
+        const unsigned char *bytes = Input + InputStart;
+        KeyDecoding decoding = decode_key(Decoder, bytes, size, !input_ended, key, &used);
+        if (decoding == KeyDecoding::NeedMore) {
+            if (more_bytes_come()) {
+                return false;
+            }
+            decoding = decode_key(Decoder, bytes, size, false, key, &used);
         }
-        decode_key(Input + InputStart, size, false, key, &used);
+        InputStart += used;
+        if (decoding == KeyDecoding::Key) {
+            return true;
+        }
     }
-    InputStart += used;
-    return true;
+    return false;
 }
 
 // The next key from the terminal; one pressed at the size notice is the

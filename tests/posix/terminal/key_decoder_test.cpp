@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -77,23 +78,87 @@ const KeyCase KeyCases[] = {
      "\0\x81"s},
     {"Alt+Backspace", "\x1b\x7f", "\0\x0e"s},
     {"Alt+Enter", "\x1b\r", "\0\x1c"s},
+    {"Ctrl+F3, xterm", "\x1b[1;5R", "\0\x60"s},
+    {"Shift+Up, rxvt", "\x1b[a", "\0\x48"s},
+    {"Shift+Left, rxvt", "\x1b[d", "\0\x4b"s},
+    {"Shift+Delete, rxvt", "\x1b[3$", "\0\x53"s},
+    {"Ctrl+Shift+Delete, rxvt", "\x1b[3@", "\0\x93"s},
+    {"Ctrl+Up pressed, kitty", "\x1b[1;5:1A", "\0\x8d"s},
+    {"Ctrl+Up repeated, kitty", "\x1b[1;5:2A", "\0\x8d"s},
     {"a sequence no row knows", "\x1b[99~", "\0\0"s},
     {"another", "\x1b[1;5X", "\0\0"s},
+    {"a key kitty sends by its code", "\x1b[97;5u", "\0\0"s},
+    {"a sequence longer than the decoder holds", "\x1b[" + std::string(40, '1') + "~", "\0\0"s},
 };
 
-std::string decode_all(const std::string &sent) {
-    std::string dos;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(sent.data());
-    size_t at = 0;
-    while (at < sent.size()) {
-        DosKey key;
-        size_t used = 0;
-        EXPECT_EQ(decode_key(bytes + at, sent.size() - at, false, &key, &used), KeyDecoding::Key);
-        EXPECT_GT(used, 0u);
-        dos.append(reinterpret_cast<const char *>(key.bytes), key.count);
-        at += used;
+// What a terminal sends that no key press made: none is a key.
+struct NoKeyCase {
+    const char *what;
+    std::string sent;
+};
+
+const NoKeyCase NoKeyCases[] = {
+    {"an X10 mouse press", "\x1b[M !!"},
+    {"an X10 mouse press far right", "\x1b[M \xff\x1b"},
+    {"an SGR mouse press and release", "\x1b[<0;12;5M\x1b[<0;12;5m"},
+    {"a mouse wheel notch", "\x1b[<65;12;5M"},
+    {"a urxvt mouse press", "\x1b[32;12;5M"},
+    {"primary device attributes", "\x1b[?62;22c"},
+    {"secondary device attributes", "\x1b[>41;320;0c"},
+    {"tertiary device attributes", "\x1bP!|00000000\x1b\\"},
+    {"a private mode report", "\x1b[?2004;2$y"},
+    {"an ANSI mode report", "\x1b[4;2$y"},
+    {"focus in", "\x1b[I"},
+    {"focus out", "\x1b[O"},
+    {"a colour answer ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+    {"a title ended by BEL", "\x1b]l title\x07"},
+    {"an answer of settings", "\x1bP1$r0m\x1b\\"},
+    {"an APC answer", "\x1b_Gi=1;OK\x1b\\"},
+    {"a PM string", "\x1b^private\x1b\\"},
+    {"an SOS string", "\x1bXstart\x07"},
+    {"a string with controls and UTF-8", "\x1b]2;\xc3\xa9\r\n\x7f\0\x07"s},
+    {"a string longer than the decoder holds", "\x1b]" + std::string(300, 'x') + "\x07"},
+    {"a kitty key release", "\x1b[97;1:3u"},
+    {"a kitty release of Up", "\x1b[1;1:3A"},
+    {"an answer longer than the decoder holds", "\x1b[?" + std::string(40, '1') + "c"},
+};
+
+// The DOS bytes of the keys of reads, which come one after another; a pause
+// longer than the wait for the rest of a key follows the last, and each one
+// where pauses.
+std::string decode_reads(const std::vector<std::string> &reads, bool pauses) {
+    KeyDecoder decoder = KeyDecoder::BetweenKeys;
+    std::string held, dos;
+    for (size_t i = 0; i < reads.size(); ++i) {
+        held += reads[i];
+        bool pause = pauses || i + 1 == reads.size();
+        const auto *bytes = reinterpret_cast<const unsigned char *>(held.data());
+        size_t at = 0;
+        while (at < held.size()) {
+            DosKey key;
+            size_t used = 0, size = held.size() - at;
+            KeyDecoding decoding = decode_key(decoder, bytes + at, size, true, &key, &used);
+            if (decoding == KeyDecoding::NeedMore) {
+                EXPECT_LT(size, size_t{KeyBytesHeld});
+                if (!pause) {
+                    break;
+                }
+                decoding = decode_key(decoder, bytes + at, size, false, &key, &used);
+                EXPECT_NE(decoding, KeyDecoding::NeedMore);
+            }
+            EXPECT_GT(used, 0u);
+            if (decoding == KeyDecoding::Key) {
+                dos.append(reinterpret_cast<const char *>(key.bytes), key.count);
+            }
+            at += used;
+        }
+        held.erase(0, at);
     }
     return dos;
+}
+
+std::string decode_all(const std::string &sent) {
+    return decode_reads({sent}, false);
 }
 
 TEST(KeyDecoderTest, KeysAsDosGivesThem) {
@@ -114,10 +179,11 @@ TEST(KeyDecoderTest, EachKeyIsTakenWhole) {
 TEST(KeyDecoderTest, BeginningsWaitForTheRest) {
     for (const KeyCase &c : KeyCases) {
         const auto *bytes = reinterpret_cast<const unsigned char *>(c.sent.data());
-        for (size_t size = 1; size < c.sent.size(); ++size) {
+        for (size_t size = 1; size < c.sent.size() && size < KeyBytesHeld; ++size) {
             DosKey key;
             size_t used = 0;
-            EXPECT_EQ(decode_key(bytes, size, true, &key, &used), KeyDecoding::NeedMore)
+            KeyDecoder decoder = KeyDecoder::BetweenKeys;
+            EXPECT_EQ(decode_key(decoder, bytes, size, true, &key, &used), KeyDecoding::NeedMore)
                 << c.key << ", " << size << " bytes";
         }
     }
@@ -130,6 +196,61 @@ TEST(KeyDecoderTest, WhatCameAloneIsTakenAsItStands) {
     EXPECT_EQ(decode_all("\x1b\x1b[A"), "\x1b\0\x48"s) << "Esc, then Up";
     EXPECT_EQ(decode_all("\x1b[1\x1b[B"), "\0\0\0\x50"s) << "a broken sequence, then Down";
     EXPECT_EQ(decode_all("\xc3"), "?") << "half a character";
+    EXPECT_EQ(decode_all("\x1b]"), "\0\x1b"s) << "Alt+]";
+    EXPECT_EQ(decode_all("\x1bP"), "\0\x19"s) << "Alt+Shift+P";
+    EXPECT_EQ(decode_all("\x1b_"), "\0\x82"s) << "Alt+Shift+-";
+    EXPECT_EQ(decode_all("\x1b^"), "\0\x7d"s) << "Alt+Shift+6";
+    EXPECT_EQ(decode_all("\x1bX"), "\0\x2d"s) << "Alt+Shift+X";
+}
+
+TEST(KeyDecoderTest, ReportsAnswersAndStringsAreNoKeys) {
+    for (const NoKeyCase &c : NoKeyCases) {
+        EXPECT_EQ(decode_all(c.sent), "") << c.what;
+        EXPECT_EQ(decode_all("a" + c.sent + "b"), "ab") << c.what;
+    }
+}
+
+TEST(KeyDecoderTest, ReportsSplitAnywhereAreNoKeys) {
+    for (const NoKeyCase &c : NoKeyCases) {
+        std::string sent = "a" + c.sent + "\x1b[A";
+        for (size_t cut = 1; cut < sent.size(); ++cut) {
+            EXPECT_EQ(decode_reads({sent.substr(0, cut), sent.substr(cut)}, false), "a\0\x48"s)
+                << c.what << ", cut at " << cut;
+        }
+        std::vector<std::string> bytes;
+        for (char byte : sent) {
+            bytes.emplace_back(1, byte);
+        }
+        EXPECT_EQ(decode_reads(bytes, false), "a\0\x48"s) << c.what << ", a byte a read";
+    }
+}
+
+// Reads with a pause after each: what a pause cuts short.
+struct PauseCase {
+    const char *what;
+    std::vector<std::string> reads;
+    std::string dos;
+};
+
+const PauseCase PauseCases[] = {
+    {"a string cut short", {"\x1b]11;rgb:00", "a"}, "a"},
+    {"a string of one byte cut short", {"\x1b]1", "a"}, "a"},
+    {"a string cut short at its ST", {"\x1b]11;rgb:00\x1b", "a"}, "a"},
+    {"a string cut short by a key", {"\x1b]11;rgb:00\x1b[A"}, "\0\x48"s},
+    {"a long string cut short", {"\x1b]" + std::string(100, 'x'), "ab"}, "ab"},
+    {"an X10 mouse report cut short", {"\x1b[M ", "a"}, "a"},
+    {"a report cut short", {"\x1b[?62;", "a"}, "a"},
+    {"a long sequence cut short", {"\x1b[" + std::string(40, '1'), "~a"}, "\0\0~a"s},
+    {"a sequence cut short",
+     {"\x1b[1;", "5A"},
+     "\0\0"
+     "5A"s},
+};
+
+TEST(KeyDecoderTest, APauseEndsWhatItCuts) {
+    for (const PauseCase &c : PauseCases) {
+        EXPECT_EQ(decode_reads(c.reads, true), c.dos) << c.what;
+    }
 }
 
 } // namespace
