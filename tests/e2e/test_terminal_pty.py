@@ -120,6 +120,38 @@ class SizeTest(TerminalTestCase):
         terminal.wait_for_key_wait(1)
         self.page_to_end(terminal)
 
+    def test_a_resize_after_a_draw_leaves_nothing_of_it(self):
+        """A terminal that keeps what it showed through a resize: the notice,
+        the screen cut to 40 columns and the next screen drawn over it, and
+        the screen again at 80 columns, each the whole terminal. Column 40
+        of the second screen holds the left half of a wide character, which
+        a cut screen shows as a blank."""
+        dots = "." * 39
+        first = ["screen 1"] + [dots + "x tail"] * 23
+        second = ["screen 2"] + [dots + "中 tail"] * 23
+        path = self.write_file("edge.txt", "".join(row + "\n" for row in first + second))
+        notice = self.start(path, size=(25, 40))
+        notice.wait_until(lambda: notice.output and in_key_mode(notice.settings()), "the notice")
+        notice.pump(0.1)
+
+        terminal = self.start(path)
+        terminal.wait_for_screen("screen 1")
+        terminal.resize(25, 40, keep=True)
+        terminal.wait_until(lambda: terminal.screen.cells == notice.screen.cells,
+                            "the notice alone, as on a blank terminal")
+        terminal.press(KEY)
+        terminal.wait_for_screen("screen 1")
+        terminal.pump(0.1)
+        self.assertEqual(terminal.screen.lines(), [row[:40] for row in first] + [PROMPT])
+        terminal.press(KEY)
+        terminal.wait_for_screen("screen 2")
+        terminal.pump(0.1)
+        self.assertEqual(terminal.screen.lines(), [second[0]] + [dots] * 23 + [PROMPT])
+        terminal.resize(25, 80, keep=True)
+        terminal.wait_until(lambda: terminal.screen.text(1) == second[1], "the whole screen")
+        terminal.pump(0.1)
+        self.assertEqual(terminal.screen.lines(), second + [PROMPT])
+
     def test_keys_from_elsewhere_get_the_screen_cut_without_a_notice(self):
         read_end, write_end = os.pipe()
         terminal = self.start(stdin=read_end, size=(24, 80))
