@@ -402,9 +402,8 @@ const std::string Dashes77(77, '-'), Dashes78(78, '-'), Dashes79(79, '-');
 // loop of a run for the one of a single character, and inside a row.
 const ScreenCase EdgeCases[] = {
     {"a mark after a character in the last column",
-     Dashes79 + "e\xcc\x81"
-                "f",
-     {Dashes79 + "e\u0301", "f"},
+     Dashes79 + "e\xcc\x81|",
+     {Dashes79 + "e\u0301", "|"},
      1,
      1},
     {"a mark after a character in the last column, line wrap off",
