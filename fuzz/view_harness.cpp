@@ -143,10 +143,28 @@ void check_blanks_from() {
     }
 }
 
+// Each wide character of the screen is its two halves side by side: the view
+// draws a left half as the whole character and skips a right half.
+void check_wide_halves() {
+    for (unsigned row = 0; row < ScreenRows; ++row) {
+        const Cell *cells = DosScreen.rows[row];
+        for (unsigned column = 0; column < ScreenColumns; ++column) {
+            bool left_before = column > 0 && cells[column - 1].part == CellPart::WideLeft;
+            bool right_after =
+                column + 1 < ScreenColumns && cells[column + 1].part == CellPart::WideRight;
+            if ((cells[column].part == CellPart::WideRight) != left_before ||
+                (cells[column].part == CellPart::WideLeft) != right_after) {
+                model_failure("half of a wide character stands alone", row, column);
+            }
+        }
+    }
+}
+
 // A terminal that counts a character otherwise than leaf does shows it
 // wrong, but nothing else: the view moves the cursor past such a character.
 void check() {
     check_blanks_from();
+    check_wide_halves();
     if (notice_due()) {
         check_notice();
     } else {

@@ -5,13 +5,14 @@
 // the model terminal must show what the DOS screen holds, cell for cell
 // (character, mark, colours) and the cursor, cut to the terminal; or, while
 // the size notice is due, the notice's start from its top left and nothing
-// else. A second model terminal, with an older width table, gets the same
-// bytes and must show the same but in the cells of the characters it counts
+// else; and the DOS screen holds each wide character's halves side by side.
+// A second model terminal, with an older width table, gets the same bytes
+// and must show the same but in the cells of the characters it counts
 // otherwise.
 //
-// The fuzz build alone gives the view its terminal: the size through a
-// wrapped ioctl (-Wl,--wrap=ioctl), the bytes through write_all, which the
-// harness provides in place of the layer's own.
+// The targets' programs alone (fuzzed or replayed) give the view its
+// terminal: the size through a wrapped ioctl (-Wl,--wrap=ioctl), the bytes
+// through write_all, which the harness provides in place of the layer's own.
 #pragma once
 
 #include <stddef.h>

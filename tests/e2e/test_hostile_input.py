@@ -256,6 +256,88 @@ class NonBlockingKeysTest(HostileTestCase):
         self.assert_few_calls_in_the_key_wait()
 
 
+def colour_cells(rows):
+    """Rows of 21 shaded cells, each in a colour of its own and of another
+    colour than the cell above and the cell a screen before: a draw of
+    several bytes a cell, of as many cells as a row of 127 bytes holds."""
+    return b"".join(
+        b"".join(b"\x1b[3%dm\xb1" % (1 + (row + column) % 7) for column in range(21)) + b"\n"
+        for row in range(rows))
+
+
+class NonBlockingOutputTest(HostileTestCase):
+    """Standard output with O_NONBLOCK set, to a reader that is slow to come:
+    every byte arrives once, in order, with return code 0. Writes that find
+    the output full wait in poll for room, which strace counts: a write tried
+    again at once instead fails thousands of times in the reader's delay.
+    (Into a pipe each write is one screen, less than a page, which a pipe
+    takes whole or not at all; only the terminal takes part of a write.)"""
+
+    DELAY_SECONDS = 0.5
+    MOST_FULL_WRITES = 20
+
+    def setUp(self):
+        super().setUp()
+        if not strace_runs():
+            self.skipTest("strace is missing or may not trace here: the writes cannot be counted")
+        self.log = os.path.join(self.directory, "strace.log")
+        self.wrapper = ["strace", "-o", self.log, "-e", "trace=write,poll,ppoll"]
+
+    def assert_waits_for_room(self):
+        with open(self.log) as log:
+            calls = log.read().splitlines()
+        full = [call for call in calls if call.startswith("write(1,") and "EAGAIN" in call]
+        polls = [call for call in calls if re.match(r"p?poll\(", call)]
+        self.assertGreater(len(full), 0, "the output was never full: nothing tested")
+        self.assertLessEqual(len(full), self.MOST_FULL_WRITES, "writes that found the output full")
+        self.assertLessEqual(len(full), len(polls), "a poll after each write that found it full")
+
+    def test_a_pipe_read_after_a_delay(self):
+        content = b"".join(b"%-69d\n" % number for number in range(24 * 60))
+        path = self.write_file("long.txt", content)
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)
+        with tempfile.TemporaryFile() as key_file:
+            key_file.write(b"k" * 60)
+            key_file.seek(0)
+            process = subprocess.Popen([*self.wrapper, leaf_binary(), path], stdin=key_file,
+                                       stdout=writer, stderr=subprocess.PIPE)
+        self.addCleanup(process.kill)
+        os.close(writer)
+        time.sleep(self.DELAY_SECONDS)
+        with os.fdopen(reader, "rb") as out:
+            written = out.read()
+        self.assertEqual(process.wait(timeout=TIMEOUT_SECONDS), 0)
+        self.assertEqual(process.stderr.read(), b"")
+        process.stderr.close()
+        self.assert_stream(b"".join(paged_file(file_rows([content]))), written)
+        self.assert_waits_for_room()
+
+    def test_a_terminal_sent_a_large_draw(self):
+        """Eight screens drawn while the terminal is not read: their keys are
+        typed once it is in key mode, and what it shows read after the delay;
+        the same as a terminal with blocking writes is sent."""
+        screens = 8
+        path = self.write_file("colours.txt", colour_cells(24 * screens))
+
+        def run(**options):
+            terminal = Terminal(path, **options)
+            self.addCleanup(terminal.close)
+            deadline = time.monotonic() + TIMEOUT_SECONDS
+            while not in_key_mode(terminal.settings()) and time.monotonic() < deadline:
+                time.sleep(0.005)
+            terminal.press(b"k" * screens)
+            time.sleep(self.DELAY_SECONDS)
+            self.assertEqual(terminal.wait_for_end(), 0)
+            self.assertEqual(terminal.settings(), terminal.before, "terminal restored")
+            return terminal.output
+
+        expected = run()
+        self.assertGreater(len(expected), 24576, "more than the terminal takes at once")
+        self.assert_stream(expected, run(nonblocking_keys=True, wrapper=self.wrapper))
+        self.assert_waits_for_room()
+
+
 class FifoTest(HostileTestCase):
     """A FIFO without a writer: leaf waits for one, as any reader does."""
 

@@ -117,6 +117,37 @@ class SizeTest(TerminalTestCase):
         self.assertEqual(terminal.screen.lines()[:24], [line(n) for n in range(25, 49)])
         self.page_to_end(terminal, from_screen=2)
 
+    def test_a_resize_during_a_draw_leaves_the_whole_terminal_as_drawn_anew(self):
+        """The draw of the second screen waits in its write while the window
+        changes size; the resize is served after that draw, not inside it.
+        What the terminal then shows, every cell and the cursor, is what a
+        terminal started at the new size shows: the notice, or the screen."""
+        for size, screen in (((24, 80), 1), ((25, 40), 1), ((30, 100), 2)):
+            with self.subTest(size=size):
+                fresh = self.start(size=size)
+                if screen == 1:
+                    fresh.wait_until(lambda: fresh.output and in_key_mode(fresh.settings()),
+                                     "the notice")
+                else:
+                    fresh.wait_for_key_wait(1)
+                    fresh.press(KEY)
+                    fresh.wait_for_key_wait(2)
+                fresh.pump(0.1)
+                terminal = self.start()
+                terminal.wait_for_key_wait(1)
+                termios.tcflow(terminal.slave, termios.TCOOFF)
+                terminal.press(KEY)
+                terminal.wait_until(lambda: terminal.unread_input() == 0
+                                    and process_state(terminal.pid) == "S", "a draw that waits")
+                terminal.resize(*size)
+                termios.tcflow(terminal.slave, termios.TCOON)
+                terminal.wait_until(lambda: in_key_mode(terminal.settings()), "the key wait")
+                terminal.pump(0.2)
+                self.assertEqual(terminal.screen.lines(), fresh.screen.lines())
+                self.assertEqual(terminal.screen.cells, fresh.screen.cells)
+                self.assertEqual((terminal.screen.row, terminal.screen.column),
+                                 (fresh.screen.row, fresh.screen.column))
+
     def test_shrinking_during_the_run_shows_the_notice_again(self):
         terminal = self.start()
         terminal.wait_for_key_wait(1)
@@ -125,6 +156,38 @@ class SizeTest(TerminalTestCase):
         terminal.resize(30, 100)
         terminal.wait_for_key_wait(1)
         self.page_to_end(terminal)
+
+    def test_a_resize_after_a_draw_leaves_nothing_of_it(self):
+        """A terminal that keeps what it showed through a resize: the notice,
+        the screen cut to 40 columns and the next screen drawn over it, and
+        the screen again at 80 columns, each the whole terminal. Column 40
+        of the second screen holds the left half of a wide character, which
+        a cut screen shows as a blank."""
+        dots = "." * 39
+        first = ["screen 1"] + [dots + "x tail"] * 23
+        second = ["screen 2"] + [dots + "中 tail"] * 23
+        path = self.write_file("edge.txt", "".join(row + "\n" for row in first + second))
+        notice = self.start(path, size=(25, 40))
+        notice.wait_until(lambda: notice.output and in_key_mode(notice.settings()), "the notice")
+        notice.pump(0.1)
+
+        terminal = self.start(path)
+        terminal.wait_for_screen("screen 1")
+        terminal.resize(25, 40, keep=True)
+        terminal.wait_until(lambda: terminal.screen.cells == notice.screen.cells,
+                            "the notice alone, as on a blank terminal")
+        terminal.press(KEY)
+        terminal.wait_for_screen("screen 1")
+        terminal.pump(0.1)
+        self.assertEqual(terminal.screen.lines(), [row[:40] for row in first] + [PROMPT])
+        terminal.press(KEY)
+        terminal.wait_for_screen("screen 2")
+        terminal.pump(0.1)
+        self.assertEqual(terminal.screen.lines(), [second[0]] + [dots] * 23 + [PROMPT])
+        terminal.resize(25, 80, keep=True)
+        terminal.wait_until(lambda: terminal.screen.text(1) == second[1], "the whole screen")
+        terminal.pump(0.1)
+        self.assertEqual(terminal.screen.lines(), second + [PROMPT])
 
     def test_keys_from_elsewhere_get_the_screen_cut_without_a_notice(self):
         read_end, write_end = os.pipe()

@@ -196,10 +196,11 @@ class Terminal:
         """The settings of the terminal the keys come from."""
         return termios.tcgetattr(self.keys_master or self.master)
 
-    def resize(self, rows, columns):
-        """The terminal's window resized: it keeps nothing of what it showed."""
+    def resize(self, rows, columns, keep=False):
+        """The terminal's window resized: it keeps nothing of what it showed,
+        or with keep, as many terminals do, the cells that still fit."""
         self.pump(0.05)
-        self.screen = TerminalScreen(rows, columns)
+        self.screen = self.screen.resized(rows, columns) if keep else TerminalScreen(rows, columns)
         set_size(self.master, rows, columns)
 
     def unread_input(self):

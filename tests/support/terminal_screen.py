@@ -28,6 +28,17 @@ class TerminalScreen:
         self.bells = 0
         self._pending = b""
 
+    def resized(self, rows, columns):
+        """This screen in a window of another size: the cells that fit stay,
+        the cursor and the colours too; new cells are blanks."""
+        screen = TerminalScreen(rows, columns)
+        for row in range(min(rows, self.rows)):
+            kept = min(columns, self.columns)
+            screen.cells[row][:kept] = self.cells[row][:kept]
+        screen.row, screen.column = min(self.row, rows - 1), min(self.column, columns - 1)
+        screen.colours = self.colours
+        return screen
+
     def feed(self, data):
         data = self._pending + data
         self._pending = b""

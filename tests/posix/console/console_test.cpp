@@ -73,6 +73,7 @@ const ScreenCase SequenceCases[] = {
      0,
      79},
     {"a video mode clears the screen", "abc" ESC "[=3h", {}, 0, 0},
+    {"restore before any save goes home", "abc" ESC "[uX", {"Xbc"}, 0, 1},
     {"parameter values are kept in 8 bits", ESC "[258;3H", {}, 1, 2},
 };
 
@@ -118,6 +119,21 @@ TEST(ConsoleTest, Text) {
 TEST(ConsoleTest, Sequences) {
     for (const ScreenCase &c : SequenceCases) {
         check(c);
+    }
+}
+
+// ESC "[=Nh" for every N up to 19: a video mode (0 to 6, 13 to 19) is set
+// and clears the screen, 7 turns line wrap on, and 8 to 12 mean nothing.
+TEST(ConsoleTest, EverySetModeUpTo19) {
+    for (uint8_t mode = 0; mode <= 19; ++mode) {
+        SCOPED_TRACE(int(mode));
+        bool video_mode = mode <= 6 || mode >= 13;
+        reset_screen(TextMode);
+        reset_console();
+        write_screen("abc" ESC "[=7l" ESC "[=" + std::to_string(mode) + "hd");
+        EXPECT_EQ(screen_row(0), video_mode ? "d" : "abcd");
+        EXPECT_EQ(DosScreen.video_mode, video_mode ? mode : TextMode);
+        EXPECT_EQ(Console.line_wrap, mode == 7);
     }
 }
 
@@ -361,6 +377,88 @@ TEST(ConsoleTest, WritingOverTheLeftHalfOfAWideCharacterBlanksItsRightHalf) {
     EXPECT_EQ(screen_row(0), "中x");
     EXPECT_EQ(DosScreen.rows[0][1].part, CellPart::WideRight) << "the character before stays whole";
     EXPECT_EQ(DosScreen.rows[0][3].part, CellPart::Whole);
+}
+
+// Every wide character is its two halves side by side: no half of one is
+// left behind when the other is written over.
+void expect_wide_characters_whole() {
+    for (int row = 0; row < ScreenRows; ++row) {
+        for (int column = 0; column < ScreenColumns; ++column) {
+            CellPart part = DosScreen.rows[row][column].part;
+            bool left = column > 0 && DosScreen.rows[row][column - 1].part == CellPart::WideLeft;
+            bool right = column + 1 < ScreenColumns &&
+                         DosScreen.rows[row][column + 1].part == CellPart::WideRight;
+            EXPECT_EQ(part == CellPart::WideRight, left)
+                << "row " << row + 1 << ", column " << column + 1;
+            EXPECT_EQ(part == CellPart::WideLeft, right)
+                << "row " << row + 1 << ", column " << column + 1;
+        }
+    }
+}
+
+const std::string Dashes77(77, '-'), Dashes78(78, '-'), Dashes79(79, '-');
+
+// Wide characters and marks at the right edge, where a character leaves the
+// loop of a run for the one of a single character, and inside a row.
+const ScreenCase EdgeCases[] = {
+    {"a mark after a character in the last column",
+     Dashes79 + "e\xcc\x81|",
+     {Dashes79 + "e\u0301", "|"},
+     1,
+     1},
+    {"a mark after a character in the last column, line wrap off",
+     ESC "[=7l" + Dashes79 + "xe\xcc\x81" ESC "[?7h",
+     {Dashes79 + "e\u0301"},
+     0,
+     79},
+    {"a mark after a character written over half a wide one",
+     "\xe4\xb8\xad" ESC "[1;2He\xcc\x81|",
+     {" e\u0301|"},
+     0,
+     3},
+    {"a mark after a wide character in columns 79 and 80",
+     Dashes78 + "\xe4\xb8\xad\xcc\x81|",
+     {Dashes78 + "中\u0301", "|"},
+     1,
+     1},
+    {"a mark after the replacement of a wide character, line wrap off",
+     ESC "[=7l" + Dashes79 + "\xe4\xb8\xad\xcc\x81" ESC "[?7h",
+     {Dashes79 + "\uFFFD\u0301"},
+     0,
+     79},
+    {"the left half in column 79 written over",
+     Dashes78 + "\xe4\xb8\xad" ESC "[1;79Hx",
+     {Dashes78 + "x"},
+     0,
+     79},
+    {"the right half in column 80 written over",
+     Dashes78 + "\xe4\xb8\xad" ESC "[1;80Hx",
+     {Dashes78 + " x"},
+     1,
+     0},
+    {"the left half in column 79 erased to the end of the line",
+     Dashes78 + "\xe4\xb8\xad" ESC "[1;79H" ESC "[K",
+     {Dashes78},
+     0,
+     78},
+    {"a wide character in columns 79 and 80 over one a column before",
+     Dashes77 + "\xe4\xb8\xad" ESC "[1;79H\xe6\x96\x87",
+     {Dashes77 + " 文"},
+     1,
+     0},
+    {"a wide character over the right half of one and the left of the next",
+     "\xe4\xb8\xad\xe6\x96\x87" ESC "[1;2H\xe5\xad\x97|",
+     {" 字|"},
+     0,
+     4},
+};
+
+TEST(ConsoleTest, WideCharactersAndMarksAtTheRightEdge) {
+    for (const ScreenCase &c : EdgeCases) {
+        check(c);
+        SCOPED_TRACE(c.name);
+        expect_wide_characters_whole();
+    }
 }
 
 // The mark belongs to the cell that the terminal view draws: the left half.
