@@ -65,6 +65,10 @@ class Session:
         return self._run("capture-pane", "-p", "-e", *(["-N"] if trailing_spaces else []),
                          "-t", NAME)
 
+    def send_keys(self, *keys):
+        """Keys typed into the pane, as tmux's send-keys names them."""
+        self._run("send-keys", "-t", NAME, *keys)
+
     def cursor(self):
         """The cursor as (row, column), counted from 0."""
         return tuple(int(n) for n in self.display("#{cursor_y} #{cursor_x}").split())
