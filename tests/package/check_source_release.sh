@@ -33,7 +33,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tar -xzf "$tarball" -C "$scratch"
 cd "$scratch"
-cmake -S "leaf-$version" -B build >configure.log 2>&1 || { cat configure.log; fail "configure failed"; }
+# The npm packages of the DOSBox-X tests are not part of the release: those
+# that the build tree installed serve the release's tests too.
+cmake -S "leaf-$version" -B build -DLEAF_NODE_MODULES="$build/node/node_modules" >configure.log 2>&1 ||
+    { cat configure.log; fail "configure failed"; }
 cmake --build build -j"$(nproc)" >build.log 2>&1 || { cat build.log; fail "build failed"; }
 ctest --test-dir build --output-on-failure -j"$(nproc)" >test.log 2>&1 ||
     { cat test.log; fail "tests failed in the unpacked release"; }

@@ -5,7 +5,9 @@
 // whose autoexec ends by echoing END_MARK to the console) is run, and once
 // the console's log shows END_MARK the emulator is paused and every file of
 // drive C: written back under DRIVE. The keys, if any, are pressed on the
-// emulator's keyboard one at a time, KEY_INTERVAL_MS apart. The console's log
+// emulator's keyboard one at a time, KEY_INTERVAL_MS apart, from a while
+// after the batch began (keys pressed while the emulator starts are lost;
+// the BIOS keeps those pressed before a program waits). The console's log
 // goes to standard output; the exit status is 0, or 1 when the session did
 // not end in time.
 //
@@ -17,8 +19,9 @@ const path = require("path");
 
 const [dist, drive, configFile, timeoutText, endMark, ...keys] = process.argv.slice(2);
 const POLL_MS = 40;
-const KEY_INTERVAL_MS = 150;
-const FIRST_KEY_MS = 300;
+const KEY_INTERVAL_MS = 200;
+const FIRST_KEY_MS = 500; // after the batch's start shows in the log
+const BATCH_STARTED = "RUN.BAT";
 
 function filesUnder(root, prefix = "") {
     return fs.readdirSync(path.join(root, prefix), { withFileTypes: true }).flatMap((entry) => {
@@ -51,13 +54,16 @@ async function main() {
         process.stdout.write(line);
     });
     const deadline = Date.now() + Number(timeoutText);
-    let next = Date.now() + FIRST_KEY_MS;
+    let next = null;
     while (!log.includes(endMark)) {
         if (Date.now() > deadline) {
             process.stdout.write(`\nDOSBox-X did not end within ${timeoutText} ms\n`);
             process.exit(1);
         }
-        if (keys.length && Date.now() >= next) {
+        if (next === null && log.includes(BATCH_STARTED)) {
+            next = Date.now() + FIRST_KEY_MS;
+        }
+        if (keys.length && next !== null && Date.now() >= next) {
             ci.simulateKeyPress(Number(keys.shift()));
             next = Date.now() + KEY_INTERVAL_MS;
         }
