@@ -14,7 +14,7 @@ import dosbox
 # DOSBox's function 08h hands out a stale byte at the end of redirected
 # input instead of waiting, so every run gets more keys than it has pauses.
 KEYS = b"kkkkkkkkkkkk"
-CASES_A_SESSION = 4
+CASES_A_SESSION = 2
 
 
 def numbered_lines(count, width=20):

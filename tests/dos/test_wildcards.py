@@ -10,7 +10,7 @@ import dosbox
 
 TABLE = pathlib.Path(__file__).resolve().parent.parent / "wildcard_cases.tsv"
 KEYS = b"kkkk"
-CASES_A_SESSION = 4
+CASES_A_SESSION = 2
 
 
 def dos_cases():

@@ -16,6 +16,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -135,11 +136,13 @@ class DosboxX:
                            "from tests/node/package.json and package-lock.json)")
         return missing
 
-    # The WebAssembly build stops now and then on a fault of its own (a
-    # "RuntimeError" of the engine) after some runs of a program whose
-    # standard output is a file. The drive is written back only after a
-    # whole session, so a session that stopped so is run again from the start.
-    ATTEMPTS = 3
+    # The WebAssembly build stops now and then on a fault of its own, a
+    # "RuntimeError: null function or function signature mismatch" of the
+    # engine, in about one session in ten that runs LEAF.COM a few times,
+    # more often with its output in a file; DOSBox 0.74 runs the same
+    # sessions without fault. The drive is written back only after a whole
+    # session, so a session that stopped so is run again from the start.
+    ATTEMPTS = 6
 
     def run(self, session, keys):
         session.config.write_text(CONFIG + DOSBOX_X_START)
@@ -147,6 +150,8 @@ class DosboxX:
             returncode, output = self._run_once(session, keys)
             if returncode == 0 or b"RuntimeError:" not in output:
                 break
+            print("DOSBox-X stopped on a fault of its own; the session runs again",
+                  file=sys.stderr)
         if returncode != 0:
             raise timed_out(self.name, output.decode("latin-1", "replace")[-4000:])
         return output
