@@ -138,10 +138,11 @@ class DosboxX:
 
     # The WebAssembly build stops now and then on a fault of its own, a
     # "RuntimeError: null function or function signature mismatch" of the
-    # engine, in about one session in ten that runs LEAF.COM a few times,
-    # more often with its output in a file; DOSBox 0.74 runs the same
-    # sessions without fault. The drive is written back only after a whole
-    # session, so a session that stopped so is run again from the start.
+    # engine: in about one session in five that runs a program a dozen times
+    # with its output in a file, a .COM of a dozen bytes that prints one line
+    # as well as LEAF.COM; DOSBox 0.74 runs the same sessions without fault.
+    # The drive is written back only after a whole session, so a session that
+    # stopped so is run again from the start.
     ATTEMPTS = 6
 
     def run(self, session, keys):
