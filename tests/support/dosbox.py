@@ -154,7 +154,10 @@ class DosboxX:
             print("DOSBox-X stopped on a fault of its own; the session runs again",
                   file=sys.stderr)
         if returncode != 0:
-            raise timed_out(self.name, output.decode("latin-1", "replace")[-4000:])
+            raise AssertionError(
+                f"{self.name} did not end the session: a program waiting for the real keyboard "
+                f"for {SESSION_TIMEOUT} s, or a fault of its own {self.ATTEMPTS} times; the end "
+                "of its log:\n" + output.decode("latin-1", "replace")[-4000:])
         return output
 
     def _run_once(self, session, keys):
