@@ -17,7 +17,7 @@
 namespace {
 
 enum : uint16_t {
-    HoleParagraphs = 64, // room for an environment, and less than any gap tested
+    HoleParagraphs = 256, // room for an environment (DOSBox-X's passes 1 KiB), less than any gap
     ChainLimit = 32,
     IntTwenty = 0x20CD, // the first word of every PSP
 };

@@ -117,6 +117,23 @@ class ConsoleScreenTest(unittest.TestCase):
         self.assertEqual(self.session.read("HANDLE1.OUT"),
                          b"new file |" + reassignment + b"|\r\n")
 
+    def test_keys_from_the_keyboard(self):
+        """Standard input not redirected: each key comes from the emulator's
+        keyboard, typed there while LEAF.COM runs."""
+        if not dosbox.EMULATOR.keyboard:
+            self.skipTest(f"{dosbox.EMULATOR.name} run headless takes no keys on its keyboard")
+        session = dosbox.Session()
+        try:
+            session.copy_programs("SNAPSHOT.COM")
+            session.write("LINES.TXT", b"".join(b"line %02d\n" % n for n in range(1, 31)))
+            session.run(["SNAPSHOT KEYBOARD.SCR LEAF.COM LINES.TXT"], keys="kk")
+            first, second = dosbox.saved_screens(self, session, "KEYBOARD.SCR", 2)
+        finally:
+            session.close()
+        self.assertEqual(first.rows()[:24], ["line %02d" % n for n in range(1, 25)])
+        self.assertEqual(second.rows()[:7], ["line %02d" % n for n in range(25, 31)] + [""])
+        self.assertEqual(second.text(24, 0, 31), "Press any key to continue . . .")
+
 
 if __name__ == "__main__":
     dosbox.main()

@@ -14,6 +14,7 @@ import dosbox
 # DOSBox's function 08h hands out a stale byte at the end of redirected
 # input instead of waiting, so every run gets more keys than it has pauses.
 KEYS = b"kkkkkkkkkkkk"
+CASES_A_SESSION = 2
 
 
 def numbered_lines(count, width=20):
@@ -84,27 +85,34 @@ class LeafComTest(unittest.TestCase):
         dosbox.require_dosbox()
         if not dosbox.LEAF or not os.path.exists(dosbox.LEAF):
             raise unittest.SkipTest("build/leaf not available")
-        cls.session = dosbox.Session()
-        write_files(cls.session.drive)
-        cls.expected = {name: posix_output(cls.session.drive, argument) for name, argument in CASES}
-        cls.session.copy_programs()
-        lines = []
-        for number, (name, argument) in enumerate(CASES):
-            command = f"LEAF.COM {argument} < KEYS.KEY > OUT{number:02}.BIN"
-            lines += dosbox.return_code_zero_lines(command, f"RC{number:02}.BIN")
-        cls.session.run(lines)
+        folder = tempfile.TemporaryDirectory(prefix="leaf-posix-")
+        with folder:
+            write_files(folder.name)
+            cls.expected = {name: posix_output(folder.name, argument) for name, argument in CASES}
+        cls.sessions = dosbox.run_in_parts(cls.prepare, [
+            dosbox.return_code_zero_lines(
+                f"LEAF.COM {argument} < KEYS.KEY > OUT{number:02}.BIN", f"RC{number:02}.BIN")
+            for number, (_, argument) in enumerate(CASES)
+        ], CASES_A_SESSION)
+
+    @staticmethod
+    def prepare(session):
+        write_files(session.drive)
+        session.copy_programs()
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.close()
+        for session in cls.sessions:
+            session.close()
 
     def test_cases(self):
         for number, (name, argument) in enumerate(CASES):
             with self.subTest(name, argument=argument):
                 expected, posix_code = self.expected[name]
                 self.assertEqual(posix_code, 0, "build/leaf")
-                self.assertEqual(self.session.text(f"RC{number:02}.BIN"), "0", "return code")
-                self.assertEqual(self.session.read(f"OUT{number:02}.BIN"), expected)
+                session = self.sessions[number // CASES_A_SESSION]
+                self.assertEqual(session.text(f"RC{number:02}.BIN"), "0", "return code")
+                self.assertEqual(session.read(f"OUT{number:02}.BIN"), expected)
 
 
 if __name__ == "__main__":

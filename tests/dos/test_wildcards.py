@@ -10,6 +10,7 @@ import dosbox
 
 TABLE = pathlib.Path(__file__).resolve().parent.parent / "wildcard_cases.tsv"
 KEYS = b"kkkk"
+CASES_A_SESSION = 2
 
 
 def dos_cases():
@@ -29,24 +30,29 @@ class WildcardTest(unittest.TestCase):
     def setUpClass(cls):
         dosbox.require_dosbox()
         cls.cases = dos_cases()
-        cls.session = session = dosbox.Session()
+        cls.sessions = dosbox.run_in_parts(cls.prepare, [
+            [f"LEAF.COM W{number:03}\\{pattern} < KEYS.KEY > W{number:03}.OUT"]
+            for number, (pattern, _, _) in enumerate(cls.cases)
+        ], CASES_A_SESSION)
+
+    @classmethod
+    def prepare(cls, session):
         session.copy_programs()
         session.write("KEYS.KEY", KEYS)
-        lines = []
-        for number, (pattern, name, _) in enumerate(cls.cases):
+        for number, (_, name, _) in enumerate(cls.cases):
             session.write(f"W{number:03}/{name}", b"shown\n")
-            lines.append(f"LEAF.COM W{number:03}\\{pattern} < KEYS.KEY > W{number:03}.OUT")
-        session.run(lines)
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.close()
+        for session in cls.sessions:
+            session.close()
 
     def test_each_pattern_finds_what_the_table_says(self):
         self.assertGreater(len(self.cases), 50)
         for number, (pattern, name, found) in enumerate(self.cases):
             with self.subTest(pattern=pattern, name=name):
-                shown = self.session.read(f"W{number:03}.OUT")
+                session = self.sessions[number // CASES_A_SESSION]
+                shown = session.read(f"W{number:03}.OUT")
                 self.assertIn(b"Press any key", shown, "LEAF.COM ran")
                 self.assertEqual(b"File not found" not in shown, found)
 

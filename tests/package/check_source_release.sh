@@ -47,7 +47,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tar -xzf "$tarball" -C "$scratch"
 cd "$scratch"
-cmake -S "leaf-$version" -B build >configure.log 2>&1 || { cat configure.log; fail "configure failed"; }
+# The npm packages of the DOSBox-X tests are not part of the release: its
+# build installs them into its own tree, as every build does.
+cmake -S "leaf-$version" -B build >configure.log 2>&1 ||
+    { cat configure.log; fail "configure failed"; }
 cmake --build build -j"$(nproc)" >build.log 2>&1 || { cat build.log; fail "build failed"; }
 ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)" >test.log 2>&1 ||
     { cat test.log; fail "tests failed in the unpacked release"; }

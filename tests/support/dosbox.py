@@ -1,21 +1,33 @@
-"""DOS sessions in DOSBox for the tests: headless, each in a scratch folder
-of its own with its own configuration, under a timeout.
+"""DOS sessions for the tests, in either of two emulators behind one
+interface: DOSBox 0.74 (Debian's dosbox) and DOSBox-X (the WebAssembly build
+of the npm package "emulators", under node). Each session is headless, in a
+scratch folder of its own with its own configuration, under a timeout.
 
 A session is a list of DOS command lines, run as a batch file from drive C:,
-which is the session's folder. DOSBox's own exit status says nothing about
-the programs, so return codes are written to files by the batch itself.
+which is the session's folder. The emulator's own exit status says nothing
+about the programs, so return codes are written to files by the batch itself.
+
+The emulator a test script runs in is DOS_EMULATOR's ("dosbox", the default,
+or "dosbox-x"); CTest runs each script once in each.
 """
 
+import concurrent.futures
 import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
 from ctest_main import main  # noqa: F401  (the DOS tests end with dosbox.main())
 
 DOSBOX = os.environ.get("DOSBOX") or shutil.which("dosbox") or "dosbox"
+NODE = os.environ.get("NODE") or shutil.which("node") or "node"
+# The npm packages of tests/node/package.json, installed into the build tree.
+NODE_MODULES = pathlib.Path(os.environ.get("LEAF_NODE_MODULES", "node_modules"))
+EMULATORS_DIST = NODE_MODULES / "emulators" / "dist"
+DOSBOX_X_RUNNER = pathlib.Path(__file__).resolve().parent / "dosbox_x.js"
 LEAF = os.environ.get("LEAF", "")
 LEAF_COM = os.environ.get("LEAF_COM", "")
 PROGRAMS = pathlib.Path(os.environ.get("DOS_TEST_PROGRAMS", "."))
@@ -56,15 +68,128 @@ ems=false
 umb=false
 """
 
+# DOSBox-X runs the batch from its autoexec, then marks the end on the
+# console for the runner (it has no exit of its own under node). The mark is
+# echoed in two parts, so that the command line, which the log shows too,
+# does not hold it.
+DOSBOX_X_END_MARK = "leaf-session-ended"
+DOSBOX_X_START = """\
+[autoexec]
+mount c .
+c:
+call RUN.BAT
+set LEAF_END=ended
+echo leaf-session-%LEAF_END%
+"""
+
 SESSION_TIMEOUT = 30  # seconds; a key wait on the real keyboard never ends
 
 
-def require_dosbox():
-    """Skips the calling test class when DOSBox or a built program is missing."""
-    missing = [
+def environment_for(home):
+    return dict(os.environ, HOME=str(home), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+
+
+def timed_out(name, output):
+    return AssertionError(
+        f"{name} did not end within {SESSION_TIMEOUT} s (a program waiting "
+        f"for the real keyboard?)\n{output or ''}"
+    )
+
+
+class Dosbox:
+    """DOSBox 0.74, Debian's dosbox, run with the batch from its command line."""
+
+    name = "DOSBox 0.74"
+    key = "dosbox"
+    keyboard = False  # headless, its keyboard takes no keys
+
+    def missing(self):
+        return [] if shutil.which(DOSBOX) else ["dosbox"]
+
+    def run(self, session, keys):
+        command = [
+            DOSBOX, "-conf", str(session.config), "-c", f"mount c {session.drive}",
+            "-c", "c:", "-c", "call RUN.BAT", "-c", "exit",
+        ]
+        session.config.write_text(CONFIG)
+        try:
+            result = subprocess.run(
+                command, env=environment_for(session.home), stdin=subprocess.DEVNULL,
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=SESSION_TIMEOUT,
+            )
+        except subprocess.TimeoutExpired as expired:
+            raise timed_out(self.name, expired.output) from None
+        return result.stdout
+
+
+class DosboxX:
+    """DOSBox-X from the npm package, under node, by tests/support/dosbox_x.js."""
+
+    name = "DOSBox-X"
+    key = "dosbox-x"
+    keyboard = True
+
+    def missing(self):
+        missing = [] if shutil.which(NODE) else ["node"]
+        if not (EMULATORS_DIST / "wdosbox-x.wasm").exists():
+            missing.append(f"the npm package emulators in {NODE_MODULES} (npm ci there "
+                           "from tests/node/package.json and package-lock.json)")
+        return missing
+
+    # The WebAssembly build stops now and then on a fault of its own, a
+    # "RuntimeError: null function or function signature mismatch" of the
+    # engine: in about one session in five that runs a program a dozen times
+    # with its output in a file, a .COM of a dozen bytes that prints one line
+    # as well as LEAF.COM; DOSBox 0.74 runs the same sessions without fault.
+    # The drive is written back only after a whole session, so a session that
+    # stopped so is run again from the start.
+    ATTEMPTS = 6
+
+    def run(self, session, keys):
+        session.config.write_text(CONFIG + DOSBOX_X_START)
+        for _ in range(self.ATTEMPTS):
+            returncode, output = self._run_once(session, keys)
+            if returncode == 0 or b"RuntimeError:" not in output:
+                break
+            print("DOSBox-X stopped on a fault of its own; the session runs again",
+                  file=sys.stderr)
+        if returncode != 0:
+            raise AssertionError(
+                f"{self.name} did not end the session: a program waiting for the real keyboard "
+                f"for {SESSION_TIMEOUT} s, or a fault of its own {self.ATTEMPTS} times; the end "
+                "of its log:\n" + output.decode("latin-1", "replace")[-4000:])
+        return output
+
+    def _run_once(self, session, keys):
+        command = [NODE, str(DOSBOX_X_RUNNER), str(EMULATORS_DIST), str(session.drive),
+                   str(session.config), str(SESSION_TIMEOUT * 1000), DOSBOX_X_END_MARK]
+        # The log goes to a file: node's writes to a full pipe fail in the
+        # emulator rather than wait.
+        log_path = session.config.with_name("dosbox-x.log")
+        with open(log_path, "wb") as log:
+            result = subprocess.run(
+                command + [str(code) for code in keys], env=environment_for(session.home),
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                timeout=SESSION_TIMEOUT + 10,
+            )
+        return result.returncode, log_path.read_bytes()
+
+
+DOSBOX_074, DOSBOX_X = Dosbox(), DosboxX()
+EMULATORS = {emulator.key: emulator for emulator in (DOSBOX_074, DOSBOX_X)}
+EMULATOR = EMULATORS[os.environ.get("DOS_EMULATOR") or "dosbox"]
+
+# Key codes of the emulator's keyboard (DOSBox-X only), by character.
+KEY_CODES = {"k": 75, " ": 32, "\r": 257}
+
+
+def require_dosbox(*emulators):
+    """Skips the calling test class when an emulator (EMULATOR unless named)
+    or a built program is missing; under CI that fails instead."""
+    missing = [what for emulator in (emulators or (EMULATOR,)) for what in emulator.missing()]
+    missing += [
         what
         for what, present in (
-            ("dosbox", shutil.which(DOSBOX) is not None),
             ("LEAF.COM", bool(LEAF_COM) and os.path.exists(LEAF_COM)),
             ("the DOS test programs", PROGRAMS.is_dir()),
         )
@@ -76,6 +201,25 @@ def require_dosbox():
         raise unittest.SkipTest("not available: " + ", ".join(missing))
 
 
+def run_in_parts(prepare, cases, cases_a_session=4):
+    """Cases (each a list of command lines) in sessions of cases_a_session
+    cases at most, side by side, each session made ready by prepare(session)
+    first; the sessions in order (case n ran in sessions[n // cases_a_session]).
+    Many short sessions end sooner than one long one, and a session in
+    DOSBox-X that stopped is run again at less cost. The caller closes them."""
+    parts = [sum(cases[i:i + cases_a_session], [])
+             for i in range(0, len(cases), cases_a_session)]
+
+    def run_part(lines):
+        session = Session()
+        prepare(session)
+        session.run(lines)
+        return session
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        return list(pool.map(run_part, parts))
+
+
 def return_code_zero_lines(command, name):
     """The command, then "0" into the file name when its return code is 0.
     (DOSBox creates the file of a redirection even when the IF is false, so
@@ -84,17 +228,17 @@ def return_code_zero_lines(command, name):
 
 
 class Session:
-    """A scratch folder, mounted as C: in DOSBox."""
+    """A scratch folder, mounted as C: in the emulator (EMULATOR unless named)."""
 
-    def __init__(self):
+    def __init__(self, emulator=None):
+        self.emulator = emulator or EMULATOR
         self._scratch = tempfile.TemporaryDirectory(prefix="leaf-dos-")
         root = pathlib.Path(self._scratch.name)
         self.drive = root / "c"
         self.drive.mkdir()
-        self._home = root / "home"
-        self._home.mkdir()
-        self._config = root / "dosbox.conf"
-        self._config.write_text(CONFIG)
+        self.home = root / "home"
+        self.home.mkdir()
+        self.config = root / "dosbox.conf"
         self.log = ""
 
     def close(self):
@@ -122,28 +266,14 @@ class Session:
         path = self.drive / name
         return path.read_text("latin-1").strip() if path.exists() else None
 
-    def run(self, lines):
-        """Runs the command lines as one batch file; returns DOSBox's output."""
+    def run(self, lines, keys=""):
+        """Runs the command lines as one batch file, keys (characters of
+        KEY_CODES) typed on the emulator's keyboard if it takes them; returns
+        the emulator's output."""
         batch = ["@echo off"] + list(lines)
         (self.drive / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("latin-1"))
-        environment = dict(
-            os.environ, HOME=str(self._home), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"
-        )
-        command = [
-            DOSBOX, "-conf", str(self._config), "-c", f"mount c {self.drive}",
-            "-c", "c:", "-c", "call RUN.BAT", "-c", "exit",
-        ]
-        try:
-            result = subprocess.run(
-                command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                stderr=subprocess.STDOUT, timeout=SESSION_TIMEOUT,
-            )
-        except subprocess.TimeoutExpired as expired:
-            raise AssertionError(
-                f"DOSBox did not end within {SESSION_TIMEOUT} s (a program waiting "
-                f"for the real keyboard?)\n{expired.output or ''}"
-            ) from None
-        self.log = result.stdout.decode("latin-1", "replace")
+        codes = [KEY_CODES[key] for key in keys]
+        self.log = self.emulator.run(self, codes).decode("latin-1", "replace")
         return self.log
 
 

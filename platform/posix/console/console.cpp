@@ -22,6 +22,12 @@ int text_attribute() {
     return Console.coloured ? Console.attribute : int{KeepAttribute};
 }
 
+// A scroll adds its row in the colours text is written in, as ANSI.SYS
+// scrolls in its attribute; light grey on black before any rendition.
+void set_scroll_attribute() {
+    DosScreen.scroll_attribute = Console.coloured ? Console.attribute : uint8_t{DefaultAttribute};
+}
+
 void put(uint32_t character) {
     put_character(character, text_attribute(), Console.line_wrap);
 }
@@ -71,6 +77,7 @@ void put_text(const Piece &piece) {
 // screen's character set.
 void put_screen(const ScreenReading &reading) {
     size_t character = 0, sequence = 0;
+    set_scroll_attribute();
     for (size_t i = 0; i < reading.piece_count; ++i) {
         const Piece &piece = reading.pieces[i];
         switch (piece.kind) {
@@ -90,6 +97,7 @@ void put_screen(const ScreenReading &reading) {
             break;
         case PieceKind::Sequence:
             carry_out_sequence(reading.sequences[sequence++]);
+            set_scroll_attribute();
             break;
         }
     }

@@ -87,12 +87,14 @@ void select_one_rendition(uint8_t value) {
     }
 }
 
-// A rendition is in force unless the last value was a reset.
+// Once a colour is selected, text is written in the console's attribute; a
+// reset (0) makes that white on black and keeps it in force, as ANSI.SYS
+// does, rather than handing text back the attribute of its cell.
 void select_rendition(const ConsoleSequence &sequence) {
     uint8_t count = sequence.count > 0 ? sequence.count : 1;
     for (uint8_t index = 0; index < count; ++index) {
         select_one_rendition(number(sequence, index));
-        Console.coloured = number(sequence, index) != 0;
+        Console.coloured = Console.coloured || number(sequence, index) != 0;
     }
 }
 

@@ -26,7 +26,7 @@ struct ConsoleState {
     bool screen_is_utf8;
     SequenceParser parser;
     // The attribute the console erases in and, once a rendition is selected,
-    // writes text in; before that, and after a reset, text takes the
+    // writes text in, a reset included; before that, text takes the
     // attribute of its cell, as the BIOS writes it. And whether a character
     // in the last column moves the cursor to the next line.
     uint8_t attribute;

@@ -53,7 +53,8 @@ void store(uint8_t row, uint8_t column, Cell cell) {
     written_up_to(row, column + 1u);
 }
 
-// New lines come in light grey on black, as the BIOS scrolls in text mode.
+// The new line comes in the screen's scroll attribute: light grey on black
+// as the BIOS scrolls in text mode, the console's colours once it has some.
 void scroll_up() {
     Cell *top = DosScreen.rows[0];
     for (uint8_t row = 1; row < ScreenRows; ++row) {
@@ -61,9 +62,10 @@ void scroll_up() {
         DosScreen.blanks_from[row - 1] = DosScreen.blanks_from[row];
     }
     DosScreen.rows[ScreenRows - 1] = top;
-    DosScreen.blanks_from[ScreenRows - 1] = 0;
+    uint8_t fill = DosScreen.scroll_attribute;
+    DosScreen.blanks_from[ScreenRows - 1] = fill == DefaultAttribute ? 0 : ScreenColumns;
     for (uint8_t column = 0; column < ScreenColumns; ++column) {
-        top[column] = blank_cell(DefaultAttribute);
+        top[column] = blank_cell(fill);
     }
     if (DosScreen.last_written >= top && DosScreen.last_written < top + ScreenColumns) {
         DosScreen.last_written = nullptr;
@@ -138,6 +140,7 @@ __attribute__((noinline)) void put_character_slowly(uint32_t character, int attr
 
 void reset_screen(uint8_t video_mode) {
     DosScreen.video_mode = video_mode;
+    DosScreen.scroll_attribute = DefaultAttribute;
     DosScreen.bell = false;
     clear_screen(DefaultAttribute);
 }

@@ -38,8 +38,9 @@ struct Screen {
     uint8_t blanks_from[ScreenRows];
     uint8_t row, column; // the cursor; the BIOS can put it off the screen
     uint8_t video_mode;
-    bool changed; // written since it was last drawn
-    bool bell;    // the bell rang since it was last drawn
+    uint8_t scroll_attribute; // of the row a scroll adds at the bottom
+    bool changed;             // written since it was last drawn
+    bool bell;                // the bell rang since it was last drawn
     // A combining mark attaches to the character written last, also across
     // a line end (a character cut at the end of a row is shown whole at the
     // start of the next), until the cursor is placed anew; null for none.

@@ -57,6 +57,7 @@ void write_character_with_attribute(char byte, uint8_t attribute) {
 // to the next line after the last column.
 void write_teletype(char byte, uint8_t) {
     begin_bios_call();
+    DosScreen.scroll_attribute = DefaultAttribute;
     unsigned char code = static_cast<unsigned char>(byte);
     if (!carry_out_control(code)) {
         put_character(cp437_character(code), KeepAttribute, true);

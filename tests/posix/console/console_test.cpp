@@ -210,16 +210,37 @@ TEST(ConsoleTest, ErasesTakeTheConsoleColours) {
     EXPECT_EQ(screen_attribute(24, 0), 0x07) << "scrolled-in rows are light grey on black";
 }
 
-// As the BIOS writes text: before any rendition, and after a reset, text
-// takes the colours of its cell; a rendition in force gives its own.
-TEST(ConsoleTest, TextAfterAResetKeepsTheColoursOfItsCell) {
+// As the BIOS writes text, before any rendition text takes the colours of
+// its cell; once one is selected, a reset included, text takes the console's
+// colours: white on black after the reset, not the blue of the cell.
+TEST(ConsoleTest, TextAfterAResetIsWhiteOnBlack) {
     reset_screen(TextMode);
     reset_console();
-    write_screen(ESC "[44m" ESC "[2Jab" ESC "[0m" ESC "[Hx" ESC "[1my\tz");
+    write_screen(ESC "[44m" ESC "[2Jab" ESC "[0m" ESC "[Hx" ESC "[1my\tz" ESC "[0m\r\nw");
     EXPECT_EQ(screen_row(0), "xy      z");
-    EXPECT_EQ(screen_attribute(0, 0), 0x17);
+    EXPECT_EQ(screen_attribute(0, 0), 0x07);
     EXPECT_EQ(screen_attribute(0, 1), 0x0F);
     EXPECT_EQ(screen_attribute(0, 2), 0x0F) << "a tab's blanks too";
+    EXPECT_EQ(screen_attribute(1, 0), 0x07);
+    EXPECT_EQ(screen_attribute(1, 1), 0x17) << "a cell not written keeps the erase's colours";
+    reset_console();
+    write_screen(ESC "[3;1Hv");
+    EXPECT_EQ(screen_attribute(2, 0), 0x17) << "before any rendition";
+}
+
+// The row a scroll adds comes in the colours of the text at that moment:
+// light grey on black before any rendition and after a reset.
+TEST(ConsoleTest, AScrollAddsItsRowInTheConsolesColours) {
+    reset_screen(TextMode);
+    reset_console();
+    write_screen(ESC "[25;1Hgrey\r\n" ESC "[42mgreen\r\n" ESC "[0mplain\r\n");
+    EXPECT_EQ(screen_row(22), "green");
+    EXPECT_EQ(screen_attribute(21, 10), 0x07);
+    EXPECT_EQ(screen_attribute(22, 0), 0x27);
+    EXPECT_EQ(screen_attribute(22, 10), 0x07) << "added before the colour";
+    EXPECT_EQ(screen_attribute(23, 0), 0x07);
+    EXPECT_EQ(screen_attribute(23, 10), 0x27) << "added in green";
+    EXPECT_EQ(screen_attribute(24, 0), 0x07) << "added after the reset";
 }
 
 // Screens in both character sets; each is one flush.
