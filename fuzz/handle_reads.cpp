@@ -20,7 +20,7 @@
 #include "fuzz/scripted_io.hpp"
 #include "platform/posix/dos/console.hpp"
 #include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/memory.hpp"
+#include "platform/posix/dos/outcome.hpp"
 
 namespace {
 
@@ -67,6 +67,11 @@ struct Reader {
 // What the handle table asks of the rest of the layer, with no display.
 void standard_output_changed(const OutputTarget &) {}
 void note_file_failure(int) {}
+void note_pattern() {}
+bool note_kind(mode_t, bool) {
+    return true;
+}
+void note_file_opened() {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size - 2 < data[1] % 64u) {

@@ -1,13 +1,16 @@
 // The entry point of the POSIX program: the layer is set up in place of DOS,
 // then the program runs as it would there. Before that, a first argument of
 // exactly "--help" or "--version" is answered here, and a first "--" is
-// dropped, so that the next argument is the file spec whatever it is.
+// dropped, so that the next argument is the file spec whatever it is. No
+// argument, or "-", with standard input not a terminal, pages standard input.
 #include <string.h>
 
 #include "platform/platform.hpp"
 #include "platform/posix/dos/command_tail.hpp"
 #include "platform/posix/dos/console.hpp"
-#include "platform/posix/dos/memory.hpp"
+#include "platform/posix/dos/messages.hpp"
+#include "platform/posix/dos/outcome.hpp"
+#include "platform/posix/dos/standard_input.hpp"
 #include "platform/posix/dos/start.hpp"
 
 namespace {
@@ -58,8 +61,19 @@ int main(int argc, char **argv) {
             ++arguments;
         }
     }
-    set_file_argument(count > 0 ? arguments[0] : "");
-    build_command_tail(count, arguments, command_tail());
+    bool from_input = count == 0 || strcmp(arguments[0], "-") == 0;
+    if (from_input && !standard_input_is_terminal()) {
+        set_file_argument("standard input");
+        choose_standard_input_as_text();
+        build_standard_input_tail(command_tail());
+    } else if (count > 0 && from_input) {
+        // The keys would be the text.
+        tell("-", "standard input is a terminal");
+        return 1;
+    } else {
+        set_file_argument(count > 0 ? arguments[0] : nullptr);
+        build_command_tail(count, arguments, command_tail());
+    }
     start_posix_layer();
     main_routine();
 }

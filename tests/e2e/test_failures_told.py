@@ -1,9 +1,9 @@
 """Failures told. A file that leaf finds but cannot open, or cannot read to
 its end, shows as on DOS: one screen of empty rows, or the rows read so far.
-Then, after the last clear and with the terminal as found, leaf says so on
-standard error, "leaf: NAME: REASON" with the name as the user gave it, and
-ends with 1. A folder and a matching pattern are no failure: their screen of
-empty rows ends with 0 and no word. A write error into a closed pipe ends
+So does one found that is not one file: a folder, a matching pattern, a
+device leaf does not read. Then, after the last clear and with the terminal
+as found, leaf says so on standard error, "leaf: NAME: REASON" with the name
+as the user gave it, and ends with 1. A write error into a closed pipe ends
 the run as cat ends: by SIGPIPE, or with the signal ignored, with its reason
 and 1.
 
@@ -25,7 +25,7 @@ import termios
 import time
 import unittest
 
-from leaf_process import KEYS, TIMEOUT_SECONDS, leaf_binary
+from leaf_process import IS_DIRECTORY, IS_PATTERN, KEYS, TIMEOUT_SECONDS, leaf_binary, message, reason
 from pager_model import PROMPT, describe_difference, numbered_lines, paged
 from pseudo_terminal import KEY, TerminalTestCase, set_size
 
@@ -40,22 +40,7 @@ def as_nobody():
         os.setuid(NOBODY)
 
 
-# The program's C library's words for an error, which the build finds; Python's
-# own where they are not given.
-ERROR_TEXTS = dict((int(number), text.encode()) for number, text in (
-    pair.split(":", 1) for pair in os.environ.get("LEAF_ERROR_TEXTS", "").split(",") if pair))
-
-
-def reason(error):
-    return ERROR_TEXTS.get(error, os.strerror(error).encode())
-
-
-def message(name, reason):
-    return b"leaf: " + name + b": " + reason + b"\n"
-
-
-# The cases: what is made in the folder, the argument, the rows shown (None
-# for none at all), and the reason told (None for no failure).
+# The cases: what is made in the folder and the argument, and the reason told.
 def locked_file(directory, name=b"locked.txt"):
     path = os.path.join(directory, name)
     with open(path, "wb") as file:
@@ -90,8 +75,8 @@ CASES = [
     ("a file without read permission", locked_file, reason(errno.EACCES)),
     ("a socket, which does not open", socket_file, reason(errno.ENXIO)),
     ("memory that cannot be read", lambda directory: b"/proc/self/mem", reason(errno.EIO)),
-    ("a folder", a_folder, None),
-    ("a matching pattern", a_pattern, None),
+    ("a folder", a_folder, IS_DIRECTORY),
+    ("a matching pattern", a_pattern, IS_PATTERN),
 ]
 
 # A name is told with every byte that a terminal could act on as "?".

@@ -11,6 +11,7 @@ minutes to page through) are paged for a few screens and then ended with
 SIGTERM, which must restore the terminal.
 """
 
+import errno
 import os
 import random
 import re
@@ -22,11 +23,15 @@ import time
 import unittest
 
 from leaf_process import (
+    IS_PATTERN,
     KEYS,
     TIMEOUT_SECONDS,
     LeafTestCase,
     Run,
     leaf_binary,
+    message,
+    not_found,
+    reason,
     run_leaf,
     wait_for_output,
 )
@@ -411,7 +416,8 @@ class ReadErrorTest(HostileTestCase):
 class ArgumentTest(HostileTestCase):
     """Names of every kind, slow patterns and long argument lists."""
 
-    # The name of a file holding one line, and what leaf shows for it.
+    # The name of a file holding one line, what leaf shows for it, and the
+    # message told where it is not shown.
     SHOWN = paged([b"shown"])
     NAMES = [
         (b"a b", SHOWN),
@@ -444,29 +450,29 @@ class ArgumentTest(HostileTestCase):
         (b"a b'c\"d", SHOWN),
         (b"''\"\" ,;\t", SHOWN),
         # A name holding a wildcard matches itself but does not open.
-        (b"star*", paged([])),
+        (b"star*", paged([]), message(b"star*", IS_PATTERN)),
         # A backslash separates as on DOS: back/slash does not exist.
-        (b"back\\slash", NOT_FOUND),
+        (b"back\\slash", NOT_FOUND, not_found(b"back\\slash")),
     ]
 
     def test_names_with_every_separator_quote_and_byte(self):
-        for name, stream in self.NAMES:
+        for name, stream, *told in self.NAMES:
             with self.subTest(name=name):
                 with tempfile.TemporaryDirectory() as directory:
                     with open(os.path.join(os.fsencode(directory), name), "wb") as file:
                         file.write(b"shown\n")
-                    self.assert_run(run_leaf([name], cwd=directory), stream, 1)
+                    self.assert_run(run_leaf([name], cwd=directory), stream, 1, *told)
 
     def test_blanks_that_lead_a_name_are_skipped_by_the_reader(self):
         # The search finds " lead", the open looks for "lead": one screen of
-        # empty rows, and the failed open told with the name as given.
+        # empty rows, and the failed open told with the name looked for.
         with tempfile.TemporaryDirectory() as directory:
             with open(os.path.join(directory, " lead"), "wb") as file:
                 file.write(b"shown\n")
             run = run_leaf([" lead"], cwd=directory)
         self.assert_stream(paged([]), run.stdout)
         self.assertEqual(run.returncode, 1)
-        self.assertEqual(run.stderr, b"leaf:  lead: No such file or directory\n")
+        self.assertEqual(run.stderr, not_found(b"lead"))
 
     def test_patterns_of_many_stars_in_a_folder_of_one_long_name(self):
         stars = "*" * 30 + "x"
@@ -484,13 +490,15 @@ class ArgumentTest(HostileTestCase):
                 with tempfile.TemporaryDirectory() as directory:
                     with open(os.path.join(os.fsencode(directory), name), "wb"):
                         pass
-                    self.assert_run(run_leaf([pattern], cwd=directory), stream, 1)
+                    told = message(pattern.encode(), IS_PATTERN if stream != NOT_FOUND
+                                   else reason(errno.ENOENT))
+                    self.assert_run(run_leaf([pattern], cwd=directory), stream, 1, told)
 
     def test_10000_arguments(self):
         self.write_file("a.txt", b"alpha\n")
         later = ["argument %d" % n for n in range(2, 10001)]
         self.assert_run(run_leaf(["a.txt", *later], cwd=self.directory), paged([b"alpha"]), 1)
-        self.assert_run(run_leaf([""] * 10000, cwd=self.directory), NOT_FOUND, 1)
+        self.assert_run(run_leaf([""] * 10000, cwd=self.directory), NOT_FOUND, 1, not_found(b""))
 
 
 if __name__ == "__main__":

@@ -10,8 +10,9 @@
 
 #include "platform/posix/dos/console.hpp"
 #include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/memory.hpp"
 #include "platform/posix/dos/names.hpp"
+#include "platform/posix/dos/outcome.hpp"
+#include "platform/posix/dos/standard_input.hpp"
 
 namespace {
 
@@ -162,11 +163,13 @@ bool add_descriptor(int fd, Handle *handle) {
     return false;
 }
 
-// What open accepts: files, character devices and pipes, not directories.
-bool is_readable_kind(int fd) {
+bool is_readable_kind(int fd, bool from_standard_input) {
     struct stat status;
-    return fstat(fd, &status) == 0 &&
-           (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
+    if (fstat(fd, &status) != 0) {
+        note_file_failure(errno);
+        return false;
+    }
+    return note_kind(status.st_mode, from_standard_input);
 }
 
 bool is_fifo(const char *path) {
@@ -178,7 +181,7 @@ bool is_fifo(const char *path) {
 // signal that ends the program still ends it; Ctrl-C only interrupts the
 // wait). Anything else is opened without waiting (a line without carrier).
 // Both are then read with waiting as any other file. A failed open is noted
-// for the end; a directory, which opens but is not a file, is not a failure.
+// for the end, and so is a directory, which opens but is not a file.
 int open_for_reading(const char *path, int access) {
     int flags = access | O_NOCTTY | O_CLOEXEC | (is_fifo(path) ? 0 : O_NONBLOCK);
     int fd;
@@ -189,11 +192,25 @@ int open_for_reading(const char *path, int access) {
         note_file_failure(errno);
         return -1;
     }
-    if (!is_readable_kind(fd)) {
+    if (!is_readable_kind(fd, false)) {
         close(fd);
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The text from standard input, as it was handed over: blocking or not.
+int open_standard_input() {
+    int fd = open_standard_input_text();
+    if (fd < 0) {
+        note_file_failure(errno);
+        return -1;
+    }
+    if (!is_readable_kind(fd, true)) {
+        close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -275,14 +292,24 @@ bool create_file(const char *name, uint16_t, Handle *handle) {
 bool open_file(const char *name, uint8_t access, Handle *handle) {
     char path[PosixNameSize];
     int flags;
-    if (!to_posix_name(name, path) || holds_wildcard(path) || !access_flags(access, &flags)) {
+    if (!to_posix_name(name, path) || !access_flags(access, &flags)) {
         return false;
     }
-    if (names_null_device(path)) {
-        return add_file(-1, true, handle);
+    if (holds_wildcard(path)) {
+        note_pattern();
+        return false;
     }
-    int fd = open_for_reading(path, flags);
-    return fd >= 0 && add_descriptor(fd, handle);
+    bool opened;
+    if (names_null_device(path)) {
+        opened = add_file(-1, true, handle);
+    } else {
+        int fd = names_standard_input(path) ? open_standard_input() : open_for_reading(path, flags);
+        opened = fd >= 0 && add_descriptor(fd, handle);
+    }
+    if (opened) {
+        note_file_opened();
+    }
+    return opened;
 }
 
 bool close_file(Handle handle) {

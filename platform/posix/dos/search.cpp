@@ -89,9 +89,19 @@ bool find_null_device(char *path, char *name) {
     return true;
 }
 
+// Standard input is found whatever it is: its open tells what it is not.
+bool find_standard_input(char *name) {
+    memset(TransferArea, 0, sizeof *TransferArea);
+    strcpy(TransferArea->name, name);
+    return true;
+}
+
 bool find_named(char *path, char *name, uint16_t attribute) {
     if (names_null_device(path)) {
         return find_null_device(path, name);
+    }
+    if (names_standard_input(path)) {
+        return find_standard_input(name);
     }
     struct stat status;
     if (stat(path, &status) != 0 || !is_wanted(status, attribute)) {
