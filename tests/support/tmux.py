@@ -1,7 +1,7 @@
-"""A command in a detached tmux session of 80 x 25, a real terminal, and its
-screen read back as tmux holds it: `capture-pane -e` gives a line a row, the
-characters with SGR sequences for their colours, and the cursor comes from
-`display-message`. The DOS comparison tests see build/leaf through it, and
+"""A command in a detached tmux session of 80 x 25 or another size, a real
+terminal, and its screen read back as tmux holds it: `capture-pane -e` gives
+a line a row, the characters with SGR sequences for their colours, and the
+cursor comes from `display-message`; keys are typed with `send-keys`. The DOS comparison tests see build/leaf through it, and
 docs/make_pictures.py draws its pictures from it.
 
 Every session has a tmux server of its own, on a socket in the caller's
@@ -25,18 +25,18 @@ _sockets = itertools.count(1)
 class Session:
     """The shell command run in folder, in a session that ends at close()."""
 
-    def __init__(self, folder, command):
+    def __init__(self, folder, command, size=(COLUMNS, ROWS)):
         socket = os.path.join(folder, "tmux-%d-%d.socket" % (os.getpid(), next(_sockets)))
         self._tmux = ["tmux", "-u", "-S", socket, "-f", os.devnull]
         self._environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8",
                                  TERM="xterm-256color")
         self._environment.pop("TMUX", None)  # a tmux the caller runs in is none of ours
-        self._run("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-s", NAME,
+        self._run("new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", NAME,
                   "-c", str(folder), command)
         try:
-            size = self.display("#{pane_width}x#{pane_height}")
-            if size != "%dx%d" % (COLUMNS, ROWS):
-                raise AssertionError("the tmux pane is %s, not %dx%d" % (size, COLUMNS, ROWS))
+            shown = self.display("#{pane_width}x#{pane_height}")
+            if shown != "%dx%d" % size:
+                raise AssertionError("the tmux pane is %s, not %dx%d" % (shown, *size))
         except BaseException:
             self.close()
             raise
@@ -64,6 +64,10 @@ class Session:
         drops the blanks at the end of a row, even coloured ones."""
         return self._run("capture-pane", "-p", "-e", *(["-N"] if trailing_spaces else []),
                          "-t", NAME)
+
+    def send(self, *keys):
+        """Keys typed, as tmux names them ("Space", "Down") or as literal text."""
+        self._run("send-keys", "-t", NAME, *keys)
 
     def cursor(self):
         """The cursor as (row, column), counted from 0."""
