@@ -46,6 +46,26 @@ const Option *find_option(const char *argument) {
     return nullptr;
 }
 
+// The command tail of the arguments, or of the alias of standard input when
+// that is the text; false for "-" at a terminal, where the keys would be
+// the text.
+bool build_tail(int count, const char *const *arguments) {
+    bool from_input = count == 0 || strcmp(arguments[0], "-") == 0;
+    if (from_input && !standard_input_is_terminal()) {
+        set_file_argument("standard input");
+        choose_standard_input_as_text();
+        build_standard_input_tail(command_tail());
+        return true;
+    }
+    if (from_input && count > 0) {
+        tell("-", "standard input is a terminal");
+        return false;
+    }
+    set_file_argument(count > 0 ? arguments[0] : nullptr);
+    build_command_tail(count, arguments, command_tail());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -61,18 +81,8 @@ int main(int argc, char **argv) {
             ++arguments;
         }
     }
-    bool from_input = count == 0 || strcmp(arguments[0], "-") == 0;
-    if (from_input && !standard_input_is_terminal()) {
-        set_file_argument("standard input");
-        choose_standard_input_as_text();
-        build_standard_input_tail(command_tail());
-    } else if (count > 0 && from_input) {
-        // The keys would be the text.
-        tell("-", "standard input is a terminal");
+    if (!build_tail(count, arguments)) {
         return 1;
-    } else {
-        set_file_argument(count > 0 ? arguments[0] : nullptr);
-        build_command_tail(count, arguments, command_tail());
     }
     start_posix_layer();
     main_routine();
