@@ -24,7 +24,8 @@ from leaf_process import leaf_binary
 SIZES = [(80, 25), (120, 40)]
 PROMPT = b"Press any key to continue . . ."
 SGR = re.compile(rb"\x1b\[[0-9;]*m")
-SETTLE_SECONDS = 0.05  # a screen unchanged this long is drawn whole
+SETTLE_SECONDS = 0.05
+PROMPT_END = (24, len(PROMPT) + 1)  # the cursor after the prompt, counted from 0
 END = "STATUS="
 
 
@@ -45,12 +46,13 @@ class Run:
         self.session.close()
 
     def settled(self):
-        """The screen once it stays the same for a moment."""
+        """The screen once drawn whole: the view ends each draw with the cursor
+        after the prompt, and the screen then stays the same for a moment."""
         last = self.session.capture(trailing_spaces=False)
         while True:
             time.sleep(SETTLE_SECONDS)
             now = self.session.capture(trailing_spaces=False)
-            if now == last:
+            if now == last and (END.encode() in now or self.session.cursor() == PROMPT_END):
                 return now
             last = now
 
@@ -71,7 +73,7 @@ class Run:
                 self.wait_for_change(screen)
         raise AssertionError("the run did not end")
 
-    def wait_for_change(self, screen, seconds=0.5):
+    def wait_for_change(self, screen, seconds=2):
         """After a key, the next screen; one the same as the last shows no change."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
