@@ -20,7 +20,7 @@
 #include "fuzz/scripted_io.hpp"
 #include "platform/posix/dos/console.hpp"
 #include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/memory.hpp"
+#include "platform/posix/dos/outcome.hpp"
 
 namespace {
 
@@ -70,6 +70,11 @@ void note_file_failure(int) {}
 void end_by_refused_file(const char *) {
     abort(); // the file opened is /dev/null, never standard output's
 }
+void note_pattern() {}
+bool note_kind(mode_t, bool) {
+    return true;
+}
+void note_file_opened() {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size - 2 < data[1] % 64u) {

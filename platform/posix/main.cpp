@@ -1,13 +1,16 @@
 // The entry point of the POSIX program: the layer is set up in place of DOS,
 // then the program runs as it would there. Before that, a first argument of
 // exactly "--help" or "--version" is answered here, and a first "--" is
-// dropped, so that the next argument is the file spec whatever it is.
+// dropped, so that the next argument is the file spec whatever it is. No
+// argument, or "-", with standard input not a terminal, pages standard input.
 #include <string.h>
 
 #include "platform/platform.hpp"
 #include "platform/posix/dos/command_tail.hpp"
 #include "platform/posix/dos/console.hpp"
-#include "platform/posix/dos/memory.hpp"
+#include "platform/posix/dos/messages.hpp"
+#include "platform/posix/dos/outcome.hpp"
+#include "platform/posix/dos/standard_input.hpp"
 #include "platform/posix/dos/start.hpp"
 
 namespace {
@@ -46,6 +49,26 @@ const Option *find_option(const char *argument) {
     return nullptr;
 }
 
+// The command tail of the arguments, or of the alias of standard input when
+// that is the text; false for "-" at a terminal, where the keys would be
+// the text.
+bool build_tail(int count, const char *const *arguments) {
+    bool from_input = count == 0 || strcmp(arguments[0], "-") == 0;
+    if (from_input && !standard_input_is_terminal()) {
+        set_file_argument("standard input");
+        choose_standard_input_as_text();
+        build_standard_input_tail(command_tail());
+        return true;
+    }
+    if (from_input && count > 0) {
+        tell("-", "standard input is a terminal");
+        return false;
+    }
+    set_file_argument(count > 0 ? arguments[0] : nullptr);
+    build_command_tail(count, arguments, command_tail());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -61,8 +84,9 @@ int main(int argc, char **argv) {
             ++arguments;
         }
     }
-    set_file_argument(count > 0 ? arguments[0] : "");
-    build_command_tail(count, arguments, command_tail());
+    if (!build_tail(count, arguments)) {
+        return 1;
+    }
     start_posix_layer();
     main_routine();
 }

@@ -56,6 +56,9 @@ CASES = [
     ("wildcard_without_match", "*.XYZ"),
     ("no_argument", ""),
 ]
+# The cases whose file is not shown: build/leaf tells so and ends with 1.
+NOT_SHOWN = {"missing_file", "directory", "directory_with_backslash", "wildcard_with_match",
+             "wildcard_without_match", "no_argument"}
 
 
 def write_files(folder):
@@ -70,7 +73,9 @@ def posix_output(folder, argument):
     """What build/leaf writes in its own copy of the folder."""
     with tempfile.TemporaryDirectory(prefix="leaf-posix-") as copy:
         shutil.copytree(folder, copy, dirs_exist_ok=True)
-        arguments = argument.split()
+        # No argument at all pages standard input on POSIX: an empty one is
+        # the empty tail there.
+        arguments = argument.split() or [""]
         with open(os.path.join(copy, "KEYS.KEY"), "rb") as keys:
             result = subprocess.run(
                 [dosbox.LEAF] + arguments, cwd=copy, stdin=keys, stdout=subprocess.PIPE,
@@ -109,7 +114,7 @@ class LeafComTest(unittest.TestCase):
         for number, (name, argument) in enumerate(CASES):
             with self.subTest(name, argument=argument):
                 expected, posix_code = self.expected[name]
-                self.assertEqual(posix_code, 0, "build/leaf")
+                self.assertEqual(posix_code, 1 if name in NOT_SHOWN else 0, "build/leaf")
                 session = self.sessions[number // CASES_A_SESSION]
                 self.assertEqual(session.text(f"RC{number:02}.BIN"), "0", "return code")
                 self.assertEqual(session.read(f"OUT{number:02}.BIN"), expected)

@@ -1,9 +1,9 @@
 """Failures told. A file that leaf finds but cannot open, or cannot read to
 its end, shows as on DOS: one screen of empty rows, or the rows read so far.
-Then, after the last clear and with the terminal as found, leaf says so on
-standard error, "leaf: NAME: REASON" with the name as the user gave it, and
-ends with 1. A folder and a matching pattern are no failure: their screen of
-empty rows ends with 0 and no word. A write error into a closed pipe ends
+So does one found that is not one file: a folder, a matching pattern, a
+device leaf does not read. Then, after the last clear and with the terminal
+as found, leaf says so on standard error, "leaf: NAME: REASON" with the name
+as the user gave it, and ends with 1. A write error into a closed pipe ends
 the run as cat ends: by SIGPIPE, or with the signal ignored, with its reason
 and 1. Standard output the file paged is told at the open, before any output.
 
@@ -19,15 +19,17 @@ import select
 import shutil
 import signal
 import socket
+import stat
 import subprocess
 import tempfile
 import termios
 import time
 import unittest
 
-from leaf_process import KEYS, TIMEOUT_SECONDS, leaf_binary
-from pager_model import PROMPT, describe_difference, numbered_lines, paged
-from pseudo_terminal import KEY, TerminalTestCase, set_size
+from leaf_process import (IS_DIRECTORY, IS_PATTERN, KEYS, NO_FILE_NAMED, TIMEOUT_SECONDS,
+                          leaf_binary, message, reason)
+from pager_model import NOT_FOUND, PROMPT, describe_difference, numbered_lines, paged
+from pseudo_terminal import KEY, TerminalTestCase, in_key_mode, set_size
 
 NOBODY = 65534
 AS_ROOT = os.geteuid() == 0
@@ -40,22 +42,17 @@ def as_nobody():
         os.setuid(NOBODY)
 
 
-# The program's C library's words for an error, which the build finds; Python's
-# own where they are not given.
-ERROR_TEXTS = dict((int(number), text.encode()) for number, text in (
-    pair.split(":", 1) for pair in os.environ.get("LEAF_ERROR_TEXTS", "").split(",") if pair))
+# The cases: what is made in the folder (the argument, relative to it, comes
+# back), the screen shown, and the reason told.
+EMPTY_ROWS = "empty rows"
+NOT_FOUND_SCREEN = "not found"
+SCREENS = {
+    EMPTY_ROWS: (paged([]), [""] * 24 + ["Press any key to continue . . ."]),
+    NOT_FOUND_SCREEN: (NOT_FOUND, [""] * 12 + [" " * 31 + "File not found"] + [""] * 10
+                       + [" " * 32 + "Press any key", ""]),
+}
 
 
-def reason(error):
-    return ERROR_TEXTS.get(error, os.strerror(error).encode())
-
-
-def message(name, reason):
-    return b"leaf: " + name + b": " + reason + b"\n"
-
-
-# The cases: what is made in the folder, the argument, the rows shown (None
-# for none at all), and the reason told (None for no failure).
 def locked_file(directory, name=b"locked.txt"):
     path = os.path.join(directory, name)
     with open(path, "wb") as file:
@@ -86,13 +83,43 @@ def a_pattern(directory):
     return os.path.join(directory, b"*.txt")
 
 
+def a_folder_that_denies_entry(directory):
+    folder = os.path.join(directory, b"closed")
+    os.mkdir(folder)
+    with open(os.path.join(folder, b"inside.txt"), "wb") as file:
+        file.write(b"inside\n")
+    os.chmod(folder, 0)
+    return b"closed/inside.txt"
+
+
+def blanks_alone(directory):
+    return b"  "
+
+
+def a_block_device(directory):
+    path = os.path.join(directory, b"disk")
+    os.mknod(path, stat.S_IFBLK | 0o644, os.makedev(7, 0))  # a loop device
+    return path
+
+
 CASES = [
-    ("a file without read permission", locked_file, reason(errno.EACCES)),
-    ("a socket, which does not open", socket_file, reason(errno.ENXIO)),
-    ("memory that cannot be read", lambda directory: b"/proc/self/mem", reason(errno.EIO)),
-    ("a folder", a_folder, None),
-    ("a matching pattern", a_pattern, None),
+    ("a missing file", lambda directory: b"missing.txt", NOT_FOUND_SCREEN, reason(errno.ENOENT)),
+    ("a folder on the way that denies entry", a_folder_that_denies_entry, NOT_FOUND_SCREEN,
+     reason(errno.EACCES)),
+    ("a file without read permission", locked_file, EMPTY_ROWS, reason(errno.EACCES)),
+    ("a socket, which does not open", socket_file, EMPTY_ROWS, reason(errno.ENXIO)),
+    ("memory that cannot be read", lambda directory: b"/proc/self/mem", EMPTY_ROWS,
+     reason(errno.EIO)),
+    ("a folder", a_folder, EMPTY_ROWS, IS_DIRECTORY),
+    ("a matching pattern", a_pattern, EMPTY_ROWS, IS_PATTERN),
+    ("a name of blanks alone, where no file has it", blanks_alone, NOT_FOUND_SCREEN,
+     reason(errno.ENOENT)),
+    ("leading blanks, part of the name", lambda directory: b"  missing.txt", NOT_FOUND_SCREEN,
+     reason(errno.ENOENT)),
 ]
+if AS_ROOT and os.path.exists("/sys/dev/block/7:0"):
+    CASES.append(("a block device", a_block_device, EMPTY_ROWS,
+                  b"Is a block device, which leaf does not read"))
 
 # A name is told with every byte that a terminal could act on as "?".
 NAMES = [
@@ -129,26 +156,24 @@ class FailureTestCase(TerminalTestCase):
             out.seek(0)
             return out.read(), finished.stderr, finished.returncode
 
-    def run_at_a_terminal(self, path):
-        """One key at the screen of empty rows; the terminal as it ends."""
+    def run_at_a_terminal(self, args, lines, cwd=None):
+        """One key at the screen of these lines; the terminal as it ends."""
         def start_as_nobody():
+            if cwd is not None:
+                os.chdir(cwd)
             as_nobody()
             os.environ["LEAF"] = self.program
 
-        terminal = self.start(os.fsdecode(path), preexec=start_as_nobody)
-        terminal.wait_for_screen("")
-        self.assertEqual(terminal.screen.lines(), [""] * 24 + ["Press any key to continue . . ."])
+        terminal = self.start([os.fsdecode(arg) for arg in args], preexec=start_as_nobody)
+        terminal.wait_until(lambda: terminal.screen.lines() == lines
+                            and in_key_mode(terminal.key_settings()), "the screen")
         terminal.press(KEY)
         status = terminal.wait_for_end()
         self.assert_restored(terminal)
         return terminal, status
 
     def assert_told_at_the_end(self, terminal, told):
-        """The message, if any, is the last thing sent, on a cleared screen."""
-        if told is None:
-            self.assertNotIn(b"leaf: ", terminal.output)
-            self.assertEqual(terminal.screen.lines(), [""] * 25)
-            return
+        """The message is the last thing sent, on a cleared screen."""
         at_terminal = told.replace(b"\n", b"\r\n")
         self.assertTrue(terminal.output.endswith(at_terminal), terminal.output[-200:])
         self.assertEqual(terminal.output.count(b"leaf: "), 1)
@@ -157,26 +182,34 @@ class FailureTestCase(TerminalTestCase):
 
 
 class FailureTest(FailureTestCase):
-    def test_each_case_to_a_file(self):
-        for name, make, reason in CASES:
-            with self.subTest(name):
-                path = make(self.folder)
-                stream, stderr, status = self.run_to_a_file(path)
-                self.assert_stream(paged([]), stream)
-                told = None if reason is None else message(path, reason)
-                self.assertEqual(stderr, told or b"")
-                self.assertEqual(status, 0 if reason is None else 1)
+    def told(self, argument, reason):
+        return message(argument, reason)
 
-    def test_each_case_at_a_terminal(self):
-        for name, make, reason in CASES:
+    def test_each_case_to_a_file(self):
+        for name, make, screen, reason in CASES:
             with self.subTest(name):
                 directory = tempfile.mkdtemp(dir=self.folder)
                 os.chmod(directory, 0o755)
-                path = make(directory)
-                terminal, status = self.run_at_a_terminal(path)
-                self.assertEqual(status, 0 if reason is None else 1)
-                self.assert_told_at_the_end(
-                    terminal, None if reason is None else message(path, reason))
+                argument = make(directory)
+                stream, stderr, status = self.run_to_a_file(argument, cwd=directory)
+                self.assert_stream(SCREENS[screen][0], stream)
+                self.assertEqual((stderr, status), (self.told(argument, reason), 1))
+
+    def test_each_case_at_a_terminal(self):
+        for name, make, screen, reason in CASES:
+            with self.subTest(name):
+                directory = tempfile.mkdtemp(dir=self.folder)
+                os.chmod(directory, 0o755)
+                argument = make(directory)
+                terminal, status = self.run_at_a_terminal([argument], SCREENS[screen][1],
+                                                          directory)
+                self.assertEqual(status, 1)
+                self.assert_told_at_the_end(terminal, self.told(argument, reason))
+
+    def test_no_argument_with_the_terminal_on_standard_input(self):
+        terminal, status = self.run_at_a_terminal([], SCREENS[NOT_FOUND_SCREEN][1])
+        self.assertEqual(status, 1)
+        self.assert_told_at_the_end(terminal, NO_FILE_NAMED)
 
     def test_the_name_as_given_is_told_with_nothing_a_terminal_acts_on(self):
         for name, shown in NAMES:
@@ -353,13 +386,15 @@ class OutputIntoThePagedFileTest(TerminalTestCase):
     # What the shell runs, in the folder of f; the file size limit stops a
     # run that writes into f after all before it fills the disk.
     REDIRECTIONS = [
-        ("appended", '"$0" f </dev/null >>f'),
-        ("read and written", '"$0" f </dev/null 1<>f'),
-        ("through a second name", 'ln f g && "$0" f </dev/null >>g'),
+        ("appended", '"$0" f </dev/null >>f', b"f"),
+        ("read and written", '"$0" f </dev/null 1<>f', b"f"),
+        ("through a second name", 'ln f g && "$0" f </dev/null >>g', b"f"),
+        ("from standard input", 'setsid -w "$0" <f >>f', b"standard input"),
+        ("from standard input as -", 'setsid -w "$0" - <f >>f', b"standard input"),
     ]
 
     def test_it_is_told_at_once_and_the_file_is_unchanged(self):
-        for what, command in self.REDIRECTIONS:
+        for what, command, name in self.REDIRECTIONS:
             with self.subTest(what), tempfile.TemporaryDirectory() as directory:
                 path = os.path.join(directory, "f")
                 with open(path, "wb") as file:
@@ -367,7 +402,7 @@ class OutputIntoThePagedFileTest(TerminalTestCase):
                 finished = subprocess.run(["bash", "-c", "ulimit -f 64; " + command, leaf_binary()],
                                           cwd=directory, capture_output=True,
                                           timeout=TIMEOUT_SECONDS)
-                self.assertEqual(finished.stderr, b"leaf: f: input file is output file\n")
+                self.assertEqual(finished.stderr, message(name, b"input file is output file"))
                 self.assertEqual(finished.returncode, 1)
                 with open(path, "rb") as file:
                     self.assertEqual(file.read(), self.CONTENT)

@@ -11,6 +11,7 @@ minutes to page through) are paged for a few screens and then ended with
 SIGTERM, which must restore the terminal.
 """
 
+import errno
 import os
 import random
 import re
@@ -22,11 +23,15 @@ import time
 import unittest
 
 from leaf_process import (
+    IS_PATTERN,
     KEYS,
     TIMEOUT_SECONDS,
     LeafTestCase,
     Run,
     leaf_binary,
+    message,
+    not_found,
+    reason,
     run_leaf,
     wait_for_output,
 )
@@ -493,7 +498,8 @@ class ReadErrorTest(HostileTestCase):
 class ArgumentTest(HostileTestCase):
     """Names of every kind, slow patterns and long argument lists."""
 
-    # The name of a file holding one line, and what leaf shows for it.
+    # The name of a file holding one line, what leaf shows for it, and the
+    # message told where it is not shown.
     SHOWN = paged([b"shown"])
     NAMES = [
         (b"a b", SHOWN),
@@ -532,12 +538,12 @@ class ArgumentTest(HostileTestCase):
     ]
 
     def test_names_with_every_separator_quote_and_byte(self):
-        for name, stream in self.NAMES:
+        for name, stream, *told in self.NAMES:
             with self.subTest(name=name):
                 with tempfile.TemporaryDirectory() as directory:
                     with open(os.path.join(os.fsencode(directory), name), "wb") as file:
                         file.write(b"shown\n")
-                    self.assert_run(run_leaf([name], cwd=directory), stream, 1)
+                    self.assert_run(run_leaf([name], cwd=directory), stream, 1, *told)
 
     def test_blanks_that_lead_a_name_are_part_of_it(self):
         # Beside a file "lead", and with nothing of that name: the search and
@@ -567,13 +573,15 @@ class ArgumentTest(HostileTestCase):
                 with tempfile.TemporaryDirectory() as directory:
                     with open(os.path.join(os.fsencode(directory), name), "wb"):
                         pass
-                    self.assert_run(run_leaf([pattern], cwd=directory), stream, 1)
+                    told = message(pattern.encode(), IS_PATTERN if stream != NOT_FOUND
+                                   else reason(errno.ENOENT))
+                    self.assert_run(run_leaf([pattern], cwd=directory), stream, 1, told)
 
     def test_10000_arguments(self):
         self.write_file("a.txt", b"alpha\n")
         later = ["argument %d" % n for n in range(2, 10001)]
         self.assert_run(run_leaf(["a.txt", *later], cwd=self.directory), paged([b"alpha"]), 1)
-        self.assert_run(run_leaf([""] * 10000, cwd=self.directory), NOT_FOUND, 1)
+        self.assert_run(run_leaf([""] * 10000, cwd=self.directory), NOT_FOUND, 1, not_found(b""))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
 """Names of every length and byte. The DOS command tail holds 126 bytes and
 no argument that holds both quotes and a separator; an argument it cannot
 hold still gets what a name it holds gets: its pages, a directory's empty
-screen, a pattern's answer, or "File not found". A name that exists exactly
-as given is that file, whatever it holds."""
+screen, a pattern's answer, or "File not found", and the same message. A
+name that exists exactly as given is that file, whatever it holds."""
 
+import errno
 import os
 import unittest
 
-from leaf_process import LeafTestCase, run_leaf
+from leaf_process import IS_DIRECTORY, IS_PATTERN, LeafTestCase, message, reason, run_leaf
 from pager_model import NOT_FOUND, numbered_lines, paged
 
 PATH_MAX = os.pathconf("/", "PC_PATH_MAX")
@@ -72,7 +73,8 @@ class Tree:
         os.close(self._parent(path)[0])
 
 
-# Each kind of name: what it ends with, what is made for it, and what leaf shows.
+# Each kind of name: what it ends with, what is made for it, what leaf shows,
+# and why where it shows no file.
 def a_file(tree, path):
     tree.file(path)
 
@@ -101,15 +103,17 @@ def a_pattern_that_is_a_folder_name(tree, path):
     tree.file(path + "/inner.txt")
 
 
+NOT_THERE = reason(errno.ENOENT)
 KINDS = [
-    ("file", ".txt", a_file, SHOWN),
-    ("folder", "", a_folder_holding_a_file, EMPTY_SCREEN),
+    ("file", ".txt", a_file, SHOWN, None),
+    ("folder", "", a_folder_holding_a_file, EMPTY_SCREEN, IS_DIRECTORY),
     ("folder and a backslash", "\\", lambda tree, path: a_folder_holding_a_file(tree, path[:-1]),
-     EMPTY_SCREEN),
-    ("missing file", ".txt", a_missing_file, NOT_FOUND),
-    ("pattern with a match", "*.txt", a_pattern_with_a_match, EMPTY_SCREEN),
-    ("pattern without a match", "*.txt", a_pattern_without_a_match, NOT_FOUND),
-    ("pattern naming a folder", "*.txt", a_pattern_that_is_a_folder_name, NOT_FOUND),
+     EMPTY_SCREEN, IS_DIRECTORY),
+    ("missing file", ".txt", a_missing_file, NOT_FOUND, NOT_THERE),
+    ("pattern with a match", "*.txt", a_pattern_with_a_match, EMPTY_SCREEN, IS_PATTERN),
+    ("pattern without a match", "*.txt", a_pattern_without_a_match, NOT_FOUND, NOT_THERE),
+    ("pattern naming a folder", "*.txt", a_pattern_that_is_a_folder_name, NOT_FOUND,
+     IS_DIRECTORY),
 ]
 
 # Names that the tail holds only when short, or not at all.
@@ -123,8 +127,9 @@ BYTES_IN_NAMES = [
 
 
 class LongNameTest(LeafTestCase):
-    def run_case(self, args, stream):
-        self.assert_run(run_leaf(args, cwd=self.directory), stream, 1)
+    def run_case(self, args, stream, why=None):
+        told = None if why is None else message(args[0].encode(), why)
+        self.assert_run(run_leaf(args, cwd=self.directory), stream, 1, told)
 
     def fresh_directory(self):
         self.tearDown()
@@ -133,12 +138,12 @@ class LongNameTest(LeafTestCase):
 
     def test_every_kind_of_name_at_every_length(self):
         for length in LENGTHS:
-            for kind, ending, make, stream in KINDS:
+            for kind, ending, make, stream, why in KINDS:
                 with self.subTest(kind=kind, length=length):
                     path = long_path(length, ending)
                     self.assertEqual(len(path.encode()), length)
                     make(self.fresh_directory(), path)
-                    self.run_case([path], stream)
+                    self.run_case([path], stream, why)
 
     def test_names_holding_separators_and_quotes(self):
         for what, text in BYTES_IN_NAMES:
@@ -160,15 +165,15 @@ class LongNameTest(LeafTestCase):
         tree = self.fresh_directory()
         path = long_path(PATH_MAX, ".txt")
         tree.file(path)
-        self.run_case([path], NOT_FOUND)
+        self.run_case([path], NOT_FOUND, reason(errno.ENAMETOOLONG))
 
 
 def content_of(name):
     return b"the file " + name.encode() + b"\n"
 
 
-# The files made, the argument, and the file it pages: None for a screen of
-# empty rows, the null device's or a folder's.
+# The files made, the argument, the file it pages (None for a screen of empty
+# rows, the null device's or a folder's) and, for a folder, what is told.
 NAMES_AS_GIVEN = [
     (["nul", "NUL"], "nul", "nul"),
     (["nul", "NUL"], "NUL", "NUL"),
@@ -179,10 +184,11 @@ NAMES_AS_GIVEN = [
     (["a/b"], "a\\b", "a/b"),
     ([" lead", "lead"], " lead", " lead"),
     ([" lead", "lead"], "lead", "lead"),
+    (["  "], "  ", "  "),
     (["*.txt", "a.txt"], "*.txt", "*.txt"),
     # A folder named with a backslash, found by the directory retry in it.
-    (["d\\e/inner.txt"], "d\\e", None),
-    (["d\\e/inner.txt"], "d\\e\\", None),
+    (["d\\e/inner.txt"], "d\\e", None, IS_DIRECTORY),
+    (["d\\e/inner.txt"], "d\\e\\", None, IS_DIRECTORY),
 ]
 
 
@@ -191,14 +197,15 @@ class NamesAsGivenTest(LeafTestCase):
     DOS reads it, with "\\" as the separator and "nul" as the null device."""
 
     def test_each_name_pages_its_file(self):
-        for files, argument, paged_file in NAMES_AS_GIVEN:
+        for files, argument, paged_file, *reason_told in NAMES_AS_GIVEN:
             with self.subTest(files=files, argument=argument):
                 self.tearDown()
                 self.setUp()
                 for name in files:
                     self.write_file(name, content_of(name))
                 expected = paged([] if paged_file is None else [content_of(paged_file)[:-1]])
-                self.assert_run(run_leaf([argument], cwd=self.directory), expected, 1)
+                told = [message(argument.encode(), reason) for reason in reason_told]
+                self.assert_run(run_leaf([argument], cwd=self.directory), expected, 1, *told)
 
     def test_the_pause_leaves_a_file_named_nul_unchanged(self):
         lines = numbered_lines(30)

@@ -8,7 +8,8 @@ import subprocess
 import time
 import unittest
 
-from leaf_process import TIMEOUT_SECONDS, LeafTestCase, leaf_binary, run_leaf, wait_for_output
+from leaf_process import (IS_DIRECTORY, IS_PATTERN, TIMEOUT_SECONDS, LeafTestCase, leaf_binary,
+                          message, not_found, run_leaf, wait_for_output)
 from pager_model import ESC, LINE_END, NOT_FOUND, PROMPT, paged
 
 LONG_NAME = "n" * 116 + ".txt"
@@ -26,30 +27,37 @@ DIRECTORIES = ["empty", "only-directories/nested"]
 
 EMPTY_SCREEN = paged([])
 
-# Name, working directory (None: the one holding FILES), arguments, stream.
+# Name, working directory (None: the one holding FILES), arguments, stream,
+# and the message told where the file named was not shown. (No argument at
+# all pages standard input: test_standard_input.py.)
 CASES = [
-    ("no argument", None, [], NOT_FOUND),
-    ("one blank", None, [" "], NOT_FOUND),
-    ("two blanks", None, ["  "], NOT_FOUND),
-    ("empty argument before a file", None, ["", "a.txt"], NOT_FOUND),
-    ("missing file", None, ["nothing-here"], NOT_FOUND),
-    ("wildcard, empty directory", "empty", ["*.zzz"], NOT_FOUND),
-    ("wildcard without a match", None, ["*.zzz"], NOT_FOUND),
-    ("wildcard with a match", None, ["*.txt"], EMPTY_SCREEN),
-    ("question mark with a match", None, ["?.txt"], EMPTY_SCREEN),
-    ("directory with a file", None, ["d"], EMPTY_SCREEN),
-    ("directory with a trailing slash", None, ["d/"], EMPTY_SCREEN),
-    ("directory with a trailing backslash", None, ["d\\"], EMPTY_SCREEN),
-    ("empty directory", None, ["empty"], NOT_FOUND),
-    ("directory holding only a directory", None, ["only-directories"], NOT_FOUND),
-    ("directory holding only a dot-file", None, ["dots-only"], NOT_FOUND),
-    ("dot-file named in full", None, [".hidden"], paged([b"secret"])),
-    ("file in a subdirectory", None, ["sub/notes.txt"], paged([b"notes"])),
-    ("backslash as the separator", None, ["sub\\notes.txt"], paged([b"notes"])),
-    ("name holding a blank", None, ["my notes.txt"], paged([b"spaced"])),
-    ("name of 120 bytes", None, [LONG_NAME], paged([b"long"])),
-    ("later arguments ignored", None, ["a.txt", "b.txt", "nothing-here"], paged([b"alpha"])),
-    ("only argument 1 is checked", None, ["nothing-here", "a.txt"], NOT_FOUND),
+    ("one blank", None, [" "], NOT_FOUND, not_found(b" ")),
+    ("two blanks", None, ["  "], NOT_FOUND, not_found(b"  ")),
+    ("empty argument before a file", None, ["", "a.txt"], NOT_FOUND, not_found(b"")),
+    ("missing file", None, ["nothing-here"], NOT_FOUND, not_found(b"nothing-here")),
+    ("wildcard, empty directory", "empty", ["*.zzz"], NOT_FOUND, not_found(b"*.zzz")),
+    ("wildcard without a match", None, ["*.zzz"], NOT_FOUND, not_found(b"*.zzz")),
+    ("wildcard with a match", None, ["*.txt"], EMPTY_SCREEN, message(b"*.txt", IS_PATTERN)),
+    ("question mark with a match", None, ["?.txt"], EMPTY_SCREEN, message(b"?.txt", IS_PATTERN)),
+    ("directory with a file", None, ["d"], EMPTY_SCREEN, message(b"d", IS_DIRECTORY)),
+    ("directory with a trailing slash", None, ["d/"], EMPTY_SCREEN,
+     message(b"d/", IS_DIRECTORY)),
+    ("directory with a trailing backslash", None, ["d\\"], EMPTY_SCREEN,
+     message(b"d\\", IS_DIRECTORY)),
+    ("empty directory", None, ["empty"], NOT_FOUND, message(b"empty", IS_DIRECTORY)),
+    ("directory holding only a directory", None, ["only-directories"], NOT_FOUND,
+     message(b"only-directories", IS_DIRECTORY)),
+    ("directory holding only a dot-file", None, ["dots-only"], NOT_FOUND,
+     message(b"dots-only", IS_DIRECTORY)),
+    ("dot-file named in full", None, [".hidden"], paged([b"secret"]), None),
+    ("file in a subdirectory", None, ["sub/notes.txt"], paged([b"notes"]), None),
+    ("backslash as the separator", None, ["sub\\notes.txt"], paged([b"notes"]), None),
+    ("name holding a blank", None, ["my notes.txt"], paged([b"spaced"]), None),
+    ("name of 120 bytes", None, [LONG_NAME], paged([b"long"]), None),
+    ("later arguments ignored", None, ["a.txt", "b.txt", "nothing-here"], paged([b"alpha"]),
+     None),
+    ("only argument 1 is checked", None, ["nothing-here", "a.txt"], NOT_FOUND,
+     not_found(b"nothing-here")),
 ]
 
 
@@ -62,14 +70,14 @@ class MainSequenceTest(LeafTestCase):
             os.makedirs(os.path.join(self.directory, name))
 
     def test_argument_checks(self):
-        for name, cwd, args, stream in CASES:
+        for name, cwd, args, stream, told in CASES:
             with self.subTest(name):
                 run = run_leaf(args, cwd=os.path.join(self.directory, cwd or ""))
-                self.assert_run(run, stream, 1)
+                self.assert_run(run, stream, 1, told)
 
     def test_not_found_with_keys_from_the_null_device(self):
         run = run_leaf(["nothing-here"], cwd=self.directory, keys=None)
-        self.assert_run(run, NOT_FOUND, None)
+        self.assert_run(run, NOT_FOUND, None, not_found(b"nothing-here"))
 
 
 class PipePathTest(LeafTestCase):
@@ -107,15 +115,15 @@ NOT_FOUND_PAUSE = b"Press any key" + ESC + b"[0m" + LINE_END
 class InterruptTest(LeafTestCase):
     """Ctrl-C and Ctrl-\\ during a pause neither end leaf nor count as the key."""
 
-    def pause_through_signals(self, args, pause_ending, stream):
+    def pause_through_signals(self, args, pause_ending, stream, told):
+        status = 0 if told == b"" else 1
         self.write_file("a.txt", b"alpha\n")
         out_path = os.path.join(self.directory, "out")
         read_end, write_end = os.pipe()
         try:
             with open(out_path, "wb") as out:
-                process = subprocess.Popen(
-                    [leaf_binary(), *args], stdin=read_end, stdout=out, cwd=self.directory
-                )
+                process = subprocess.Popen([leaf_binary(), *args], stdin=read_end, stdout=out,
+                                           stderr=subprocess.PIPE, cwd=self.directory)
             try:
                 self.assertTrue(wait_for_output(out_path, pause_ending, process), "pause reached")
                 for number in (signal.SIGINT, signal.SIGQUIT):
@@ -123,11 +131,13 @@ class InterruptTest(LeafTestCase):
                 time.sleep(0.05)
                 self.assertIsNone(process.poll(), "still waiting after the signals")
                 os.write(write_end, b"kz")
-                self.assertEqual(process.wait(timeout=TIMEOUT_SECONDS), 0)
+                self.assertEqual(process.wait(timeout=TIMEOUT_SECONDS), status)
+                self.assertEqual(process.stderr.read(), told)
             finally:
                 if process.poll() is None:
                     process.kill()
                     process.wait()
+                process.stderr.close()
             os.set_blocking(read_end, False)
             self.assertEqual(os.read(read_end, 16), b"z", "keys left after the one pause")
         finally:
@@ -137,10 +147,11 @@ class InterruptTest(LeafTestCase):
             self.assert_stream(stream, out.read())
 
     def test_page_loop_pause(self):
-        self.pause_through_signals(["a.txt"], PROMPT, paged([b"alpha"]))
+        self.pause_through_signals(["a.txt"], PROMPT, paged([b"alpha"]), b"")
 
     def test_not_found_pause(self):
-        self.pause_through_signals(["nothing-here"], NOT_FOUND_PAUSE, NOT_FOUND)
+        self.pause_through_signals(["nothing-here"], NOT_FOUND_PAUSE, NOT_FOUND,
+                                   not_found(b"nothing-here"))
 
 
 if __name__ == "__main__":

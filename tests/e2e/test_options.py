@@ -1,13 +1,15 @@
 """--help and --version, as a first argument of exactly that, are answered
 on standard output with code 0; a first "--" is dropped, and the argument
-after it is the file spec, whatever it is."""
+after it is the file spec, whatever it is; with none after it, standard
+input is the text."""
 
 import os
 import re
 import subprocess
 import unittest
 
-from leaf_process import TIMEOUT_SECONDS, LeafTestCase, leaf_binary, leaf_source, run_leaf
+from leaf_process import (KEYS, TIMEOUT_SECONDS, LeafTestCase, leaf_binary, leaf_source, not_found,
+                          run_leaf)
 from pager_model import NOT_FOUND, paged
 
 
@@ -51,20 +53,24 @@ class OptionTest(LeafTestCase):
 
     def test_file_specs(self):
         cases = [
-            (["--"], NOT_FOUND),
-            (["--", "--help"], self.file_named(b"--help")),
-            (["./--help"], self.file_named(b"--help")),
-            (["--", "--version"], self.file_named(b"--version")),
-            (["--", "--"], self.file_named(b"--")),
-            (["-h"], self.file_named(b"-h")),
-            (["a.txt", "--help"], NOT_FOUND),
-            (["--HELP"], NOT_FOUND),
-            (["--help="], NOT_FOUND),
-            (["--", "-h", "--help"], self.file_named(b"-h")),
+            (["--", "--help"], self.file_named(b"--help"), None),
+            (["./--help"], self.file_named(b"--help"), None),
+            (["--", "--version"], self.file_named(b"--version"), None),
+            (["--", "--"], self.file_named(b"--"), None),
+            (["-h"], self.file_named(b"-h"), None),
+            (["a.txt", "--help"], NOT_FOUND, not_found(b"a.txt")),
+            (["--HELP"], NOT_FOUND, not_found(b"--HELP")),
+            (["--help="], NOT_FOUND, not_found(b"--help=")),
+            (["--", "-h", "--help"], self.file_named(b"-h"), None),
         ]
-        for args, stream in cases:
+        for args, stream, told in cases:
             with self.subTest(args=args):
-                self.assert_run(run_leaf(args, cwd=self.directory), stream, 1)
+                self.assert_run(run_leaf(args, cwd=self.directory), stream, 1, told)
+
+    def test_nothing_after_the_dashes_is_no_argument(self):
+        # The keys' file is then the text, read to its end.
+        run = run_leaf(["--"], cwd=self.directory, new_session=True)
+        self.assert_run(run, paged([KEYS]), len(KEYS))
 
     def test_an_answer_that_cannot_be_written_is_told(self):
         with open("/dev/full", "wb") as full:

@@ -70,8 +70,12 @@ if [[ $(uname -m) == x86_64 ]]; then
     objdump -d --disassemble=main "$build/leaf" | grep -A1 '<main>:' | grep -q endbr64 ||
         fail "$build/leaf is built without control-flow protection (no endbr64 at main)"
 fi
-(cd "$scratch" && leaf /nonexistent </dev/null >not-found.out) || fail "leaf /nonexistent ended with $?"
+status=0
+(cd "$scratch" && leaf /nonexistent </dev/null >not-found.out 2>not-found.err) || status=$?
+((status == 1)) || fail "leaf /nonexistent ended with $status, not 1"
 grep -q "File not found" "$scratch/not-found.out" || fail "leaf /nonexistent showed no not-found screen"
+grep -qx "leaf: /nonexistent: No such file or directory" "$scratch/not-found.err" ||
+    fail "leaf /nonexistent told '$(cat "$scratch/not-found.err")'"
 leaf /usr/share/doc/leaf/LEAF.TXT </dev/null >"$scratch/dos-text.out"
 grep -q "LEAF $version " "$scratch/dos-text.out" || fail "leaf did not page /usr/share/doc/leaf/LEAF.TXT"
 
@@ -82,12 +86,14 @@ examples=/usr/share/doc/leaf/examples
     printf '%s\n' 'Plain, \#[1;31mred\#[0m, plain.' >red.txt &&
     leaf red.txt </dev/null >red.out &&
     leaf $examples/COLOURS.TXT </dev/null >screens.out &&
-    bash -c 'leaf <(ls -l /usr/share/doc/leaf/examples)' </dev/null >listing.out) ||
+    bash -c 'leaf <(ls -l /usr/share/doc/leaf/examples)' </dev/null >listing.out &&
+    ls -l $examples | setsid -w leaf >piped.out) ||
     fail "an example of the manual page failed"
 grep -q "a small pager for text files" "$scratch/readme.out" || fail "leaf did not page $examples/README.TXT"
 grep -q $'Plain, \e\\[1;31mred\e\\[0m, plain.' "$scratch/red.out" || fail "red.txt was not paged in red"
 grep -q "Press any key" "$scratch/screens.out" || fail "leaf did not page $examples/COLOURS.TXT"
 grep -q "COLOURS.TXT" "$scratch/listing.out" || fail "leaf <(ls -l $examples) showed no listing"
+grep -q "COLOURS.TXT" "$scratch/piped.out" || fail "ls -l $examples | leaf showed no listing"
 
 [[ $(man -w leaf) == /usr/share/man/man1/leaf.1* ]] ||
     fail "man -w leaf gives '$(man -w leaf 2>&1)' (does dpkg exclude /usr/share/man here?)"

@@ -1,5 +1,6 @@
 """Running the leaf binary with keys from a file and standard output to a file."""
 
+import errno
 import os
 import subprocess
 import tempfile
@@ -11,6 +12,29 @@ from pager_model import describe_difference
 
 KEYS = b"abcdefghij"
 TIMEOUT_SECONDS = 5
+
+# The program's C library's words for an error, which the build finds; Python's
+# own where they are not given.
+ERROR_TEXTS = dict((int(number), text.encode()) for number, text in (
+    pair.split(":", 1) for pair in os.environ.get("LEAF_ERROR_TEXTS", "").split(",") if pair))
+
+
+def reason(error):
+    return ERROR_TEXTS.get(error, os.strerror(error).encode())
+
+
+def message(name, reason):
+    return b"leaf: " + name + b": " + reason + b"\n"
+
+
+def not_found(name):
+    return message(name, reason(errno.ENOENT))
+
+
+# leaf's own words for a file found that is not one file to show.
+IS_DIRECTORY = b"Is a directory"
+IS_PATTERN = b"Is a pattern, not the name of one file"
+NO_FILE_NAMED = b"leaf: no file named (leaf --help tells how to use it)\n"
 
 
 def leaf_source():
@@ -38,8 +62,9 @@ class Run:
     keys_read: int  # bytes of the key file consumed; None when keys came from elsewhere
 
 
-def run_leaf(args, cwd=None, keys=KEYS):
-    """Runs leaf with args; keys is the content of the key file, or None for /dev/null."""
+def run_leaf(args, cwd=None, keys=KEYS, new_session=False):
+    """Runs leaf with args; keys is the content of the key file, or None for
+    /dev/null. With new_session, leaf has no controlling terminal, as under cron."""
     with tempfile.TemporaryFile() as key_file, tempfile.TemporaryFile() as out_file:
         if keys is None:
             stdin = subprocess.DEVNULL
@@ -55,6 +80,7 @@ def run_leaf(args, cwd=None, keys=KEYS):
             stderr=subprocess.PIPE,
             cwd=cwd,
             timeout=TIMEOUT_SECONDS,
+            start_new_session=new_session,
         )
         keys_read = None if keys is None else os.lseek(key_file.fileno(), 0, os.SEEK_CUR)
         out_file.seek(0)
@@ -95,10 +121,10 @@ class LeafTestCase(unittest.TestCase):
         if expected != actual:
             self.fail(describe_difference(expected, actual))
 
-    def assert_run(self, run, expected_stream, screens):
-        """The exact stream, return code 0, nothing on stderr, one key per screen."""
+    def assert_run(self, run, expected_stream, screens, told=None):
+        """The exact stream and one key per screen; nothing on stderr and return
+        code 0, or, where the file named was not shown, the message told and 1."""
         self.assert_stream(expected_stream, run.stdout)
-        self.assertEqual(run.returncode, 0)
-        self.assertEqual(run.stderr, b"")
+        self.assertEqual((run.stderr, run.returncode), (b"", 0) if told is None else (told, 1))
         if run.keys_read is not None:
             self.assertEqual(run.keys_read, screens, "key bytes consumed")

@@ -41,10 +41,11 @@ def set_size(fd, rows, columns):
 
 
 def exec_leaf(path, wrapper=()):
-    """leaf on path, run by the command wrapper (such as strace) when one is given."""
+    """leaf on path (or a list of arguments), run by the command wrapper (such
+    as strace) when one is given."""
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     signal.signal(signal.SIGXFSZ, signal.SIG_DFL)  # Python ignores it, and leaf keeps what it finds
-    command = [*wrapper, leaf_binary(), path]
+    command = [*wrapper, leaf_binary(), *(path if isinstance(path, list) else [path])]
     os.execvp(command[0], command)
 
 
@@ -302,7 +303,7 @@ class TerminalTestCase(unittest.TestCase):
         return path
 
     def start(self, path=None, **options):
-        terminal = Terminal(path or self.path, **options)
+        terminal = Terminal(self.path if path is None else path, **options)
         self.addCleanup(terminal.close)
         return terminal
 

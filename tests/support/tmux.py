@@ -1,9 +1,10 @@
-"""A command in a detached tmux session of 80 x 25, a real terminal, and its
-screen read back as tmux holds it: `capture-pane -e` gives a line a row, the
-characters with SGR sequences for their colours, and the cursor comes from
-`display-message`; keys are typed by tmux's names for them. The DOS
-comparison tests see build/leaf through it, the named keys test types at it,
-and docs/make_pictures.py draws its pictures from it.
+"""A command in a detached tmux session of 80 x 25 or another size, a real
+terminal, and its screen read back as tmux holds it: `capture-pane -e` gives
+a line a row, the characters with SGR sequences for their colours, and the
+cursor comes from `display-message`; keys are typed by tmux's names for them
+or as literal text. The DOS comparison tests see build/leaf through it, the
+named keys test and the real callers' test type at it, and
+docs/make_pictures.py draws its pictures from it.
 
 Every session has a tmux server of its own, on a socket in the caller's
 folder: a new session on the socket of a server still shutting down can
@@ -26,18 +27,18 @@ _sockets = itertools.count(1)
 class Session:
     """The shell command run in folder, in a session that ends at close()."""
 
-    def __init__(self, folder, command):
+    def __init__(self, folder, command, size=(COLUMNS, ROWS)):
         socket = os.path.join(folder, "tmux-%d-%d.socket" % (os.getpid(), next(_sockets)))
         self._tmux = ["tmux", "-u", "-S", socket, "-f", os.devnull]
         self._environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8",
                                  TERM="xterm-256color")
         self._environment.pop("TMUX", None)  # a tmux the caller runs in is none of ours
-        self._run("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-s", NAME,
+        self._run("new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), "-s", NAME,
                   "-c", str(folder), command)
         try:
-            size = self.display("#{pane_width}x#{pane_height}")
-            if size != "%dx%d" % (COLUMNS, ROWS):
-                raise AssertionError("the tmux pane is %s, not %dx%d" % (size, COLUMNS, ROWS))
+            shown = self.display("#{pane_width}x#{pane_height}")
+            if shown != "%dx%d" % size:
+                raise AssertionError("the tmux pane is %s, not %dx%d" % (shown, *size))
         except BaseException:
             self.close()
             raise
@@ -67,7 +68,8 @@ class Session:
                          "-t", NAME)
 
     def send_keys(self, *keys):
-        """Keys typed in the pane, by tmux's names: "Up", "F1", "NPage", "M-a"."""
+        """Keys typed in the pane, by tmux's names ("Up", "F1", "NPage", "M-a",
+        "Space") or as literal text."""
         self._run("send-keys", "-t", NAME, *keys)
 
     def cursor(self):

@@ -87,18 +87,36 @@ bool put_alias(CommandTail *tail, size_t *length, const char *argument) {
     return true;
 }
 
+void start_tail(CommandTail *tail) {
+    memset(tail, 0, sizeof *tail);
+    forget_aliases();
+}
+
+void end_tail(CommandTail *tail, size_t length) {
+    mark_aliases(tail->text, length);
+    tail->text[length] = '\r';
+    tail->length = static_cast<uint8_t>(length);
+}
+
 } // namespace
 
 void build_command_tail(int count, const char *const *arguments, CommandTail *tail) {
-    memset(tail, 0, sizeof *tail);
-    forget_aliases();
+    start_tail(tail);
     size_t length = 0;
     for (int i = 0; i < count; ++i) {
         if (!put_spelled(tail, &length, arguments[i]) && !put_alias(tail, &length, arguments[i])) {
             break;
         }
     }
-    mark_aliases(tail->text, length);
-    tail->text[length] = '\r';
-    tail->length = static_cast<uint8_t>(length);
+    end_tail(tail, length);
+}
+
+void build_standard_input_tail(CommandTail *tail) {
+    start_tail(tail);
+    char alias[AliasSize];
+    size_t length = 0;
+    put(tail, &length, " ", 1);
+    size_t alias_length = make_standard_input_alias(alias);
+    put(tail, &length, alias, alias_length);
+    end_tail(tail, length);
 }

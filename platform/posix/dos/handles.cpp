@@ -12,6 +12,8 @@
 #include "platform/posix/dos/handles.hpp"
 #include "platform/posix/dos/memory.hpp"
 #include "platform/posix/dos/names.hpp"
+#include "platform/posix/dos/outcome.hpp"
+#include "platform/posix/dos/standard_input.hpp"
 
 namespace {
 
@@ -162,19 +164,29 @@ bool add_descriptor(int fd, Handle *handle) {
     return false;
 }
 
-// What open accepts: files, character devices and pipes, not directories.
-bool is_readable_kind(int fd) {
-    struct stat status;
-    return fstat(fd, &status) == 0 &&
-           (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
-}
-
 // Paging the very file that standard output writes to would feed the file
 // its own screens, growing it as fast as it is read, to the end of the disk.
-bool is_standard_output(int fd) {
-    struct stat file, output;
-    return fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && fstat(STDOUT_FILENO, &output) == 0 &&
+bool is_standard_output(const struct stat &file) {
+    struct stat output;
+    return S_ISREG(file.st_mode) && fstat(STDOUT_FILENO, &output) == 0 &&
            file.st_dev == output.st_dev && file.st_ino == output.st_ino;
+}
+
+// Whether the text opened on fd is read: of a kind that is (else noted for
+// the end), and not standard output's own file (else the run ends at once).
+bool is_readable_text(int fd, bool from_standard_input) {
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        note_file_failure(errno);
+        return false;
+    }
+    if (!note_kind(status.st_mode, from_standard_input)) {
+        return false;
+    }
+    if (is_standard_output(status)) {
+        end_by_refused_file("input file is output file");
+    }
+    return true;
 }
 
 bool is_fifo(const char *path) {
@@ -186,7 +198,7 @@ bool is_fifo(const char *path) {
 // signal that ends the program still ends it; Ctrl-C only interrupts the
 // wait). Anything else is opened without waiting (a line without carrier).
 // Both are then read with waiting as any other file. A failed open is noted
-// for the end; a directory, which opens but is not a file, is not a failure.
+// for the end, and so is a directory, which opens but is not a file.
 int open_for_reading(const char *path, int access) {
     int flags = access | O_NOCTTY | O_CLOEXEC | (is_fifo(path) ? 0 : O_NONBLOCK);
     int fd;
@@ -197,14 +209,25 @@ int open_for_reading(const char *path, int access) {
         note_file_failure(errno);
         return -1;
     }
-    if (!is_readable_kind(fd)) {
+    if (!is_readable_text(fd, false)) {
         close(fd);
         return -1;
     }
-    if (is_standard_output(fd)) {
-        end_by_refused_file("input file is output file");
-    }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The text from standard input, as it was handed over: blocking or not.
+int open_standard_input() {
+    int fd = open_standard_input_text();
+    if (fd < 0) {
+        note_file_failure(errno);
+        return -1;
+    }
+    if (!is_readable_text(fd, true)) {
+        close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -288,15 +311,24 @@ bool open_file(const char *name, uint8_t access, Handle *handle) {
     int flags;
     NameReading reading = read_file_name(name, path);
     bool translated = reading == NameReading::Translated;
-    if (reading == NameReading::Unfit || (translated && holds_wildcard(path)) ||
-        !access_flags(access, &flags)) {
+    if (reading == NameReading::Unfit || !access_flags(access, &flags)) {
         return false;
     }
-    if (translated && names_null_device(path)) {
-        return add_file(-1, true, handle);
+    if (translated && holds_wildcard(path)) {
+        note_pattern();
+        return false;
     }
-    int fd = open_for_reading(path, flags);
-    return fd >= 0 && add_descriptor(fd, handle);
+    bool opened;
+    if (translated && names_null_device(path)) {
+        opened = add_file(-1, true, handle);
+    } else {
+        int fd = names_standard_input(path) ? open_standard_input() : open_for_reading(path, flags);
+        opened = fd >= 0 && add_descriptor(fd, handle);
+    }
+    if (opened) {
+        note_file_opened();
+    }
+    return opened;
 }
 
 bool close_file(Handle handle) {

@@ -6,6 +6,7 @@
 #include "platform/posix/dos/console.hpp"
 #include "platform/posix/dos/memory.hpp"
 #include "platform/posix/dos/messages.hpp"
+#include "platform/posix/dos/outcome.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 
 namespace {
@@ -14,9 +15,6 @@ namespace {
 enum : uint16_t { ProgramParagraphs = 0x1000 };
 
 CommandTail Tail; // the program segment prefix's, as main builds it
-
-const char *FileArgument = "";
-int FileFailure = 0; // the first error of an open or a read of a file, 0 for none
 
 } // namespace
 
@@ -33,23 +31,12 @@ bool resize_memory_block(uint16_t) {
     return true;
 }
 
-void set_file_argument(const char *argument) {
-    FileArgument = argument;
-}
-
-void note_file_failure(int error) {
-    if (FileFailure == 0) {
-        FileFailure = error;
-    }
-}
-
-// A file shown as empty from where it failed is told after the last screen,
-// when the terminal is as found again.
+// A file named and not shown is told after the last screen, when the
+// terminal is as found again.
 void terminate(uint8_t return_code) {
     end_display_output();
     leave_terminal(false);
-    if (FileFailure != 0) {
-        tell(FileArgument, strerror(FileFailure));
+    if (tell_file_not_shown()) {
         return_code = 1;
     }
     _exit(return_code);
@@ -65,6 +52,6 @@ void end_by_output_error(int error) {
 
 void end_by_refused_file(const char *reason) {
     restore_terminal_settings();
-    tell(FileArgument, reason);
+    tell_file_refused(reason);
     _exit(1);
 }

@@ -55,9 +55,12 @@ iovec part(const char *text, size_t length) {
 
 void tell(const char *subject, const char *reason) {
     char shown[PosixNameSize];
+    bool reasoned = reason != nullptr;
     iovec parts[] = {
-        part("leaf: ", 6), part(shown, put_shown(subject, shown, sizeof shown)),
-        part(": ", 2),     part(reason, strlen(reason)),
+        part("leaf: ", 6),
+        part(shown, put_shown(subject, shown, sizeof shown)),
+        part(": ", reasoned ? 2 : 0),
+        part(reason, reasoned ? strlen(reason) : 0),
         part("\n", 1),
     };
     if (writev(StandardError, parts, sizeof parts / sizeof parts[0]) < 0) {

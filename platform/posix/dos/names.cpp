@@ -1,7 +1,8 @@
 // Names as the layer receives them: "\" separates like "/", "nul" names the
-// null device, and an alias stands for an argument that the command tail
-// could not hold. The search and the open of a file spec read a name so only
-// where no file has exactly that name.
+// null device, an alias stands for an argument that the command tail could
+// not hold, and one stands for standard input when it is the text. The search
+// and the open of a file spec read a name so only where no file has exactly
+// that name.
 //
 // An alias is a mark, the letter of its entry and, when the file search
 // takes the argument as a pattern, "*": the search then takes the alias as a
@@ -29,6 +30,9 @@ struct Alias {
 
 Alias Aliases[AliasCount];
 size_t AliasesMade = 0;
+
+const char StandardInputName[] = "-";
+bool StandardInputAliased = false;
 
 // The file search takes as the name a spec's text after its last ":" or "\".
 bool name_part_holds_wildcard(const char *spec) {
@@ -104,6 +108,7 @@ bool put_name(const char *name, bool translated, char *out) {
 
 void forget_aliases() {
     AliasesMade = 0;
+    StandardInputAliased = false;
 }
 
 size_t make_alias(const char *name, char *alias) {
@@ -137,6 +142,16 @@ void mark_aliases(char *text, size_t length) {
     for (size_t i = 0; i < AliasesMade; ++i) {
         Aliases[i].text[0] = mark;
     }
+}
+
+size_t make_standard_input_alias(char *alias) {
+    size_t length = make_alias(StandardInputName, alias);
+    StandardInputAliased = length != 0;
+    return length;
+}
+
+bool names_standard_input(const char *posix_name) {
+    return StandardInputAliased && strcmp(posix_name, StandardInputName) == 0;
 }
 
 bool to_posix_name(const char *name, char *out) {

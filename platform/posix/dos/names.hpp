@@ -25,5 +25,10 @@ size_t make_alias(const char *name, char *alias); // its length; 0 when none is 
 // Gives the aliases in the tail text their mark, once the text is complete.
 void mark_aliases(char *text, size_t length);
 
+// Standard input as the text: an alias that stands for "-", which then
+// names it and no file (a file named "-" is "./-").
+size_t make_standard_input_alias(char *alias);
+bool names_standard_input(const char *posix_name);
+
 bool holds_wildcard(const char *name);
 bool names_null_device(const char *posix_name); // "nul" in any case, after any directory

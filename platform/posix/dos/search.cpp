@@ -90,7 +90,17 @@ bool find_null_device(char *path, char *name) {
     return true;
 }
 
+// Standard input is found whatever it is: its open tells what it is not.
+bool find_standard_input(char *name) {
+    memset(TransferArea, 0, sizeof *TransferArea);
+    strcpy(TransferArea->name, name);
+    return true;
+}
+
 bool find_named(char *path, char *name, uint16_t attribute, bool as_given) {
+    if (names_standard_input(path)) {
+        return find_standard_input(name);
+    }
     if (!as_given && names_null_device(path)) {
         return find_null_device(path, name);
     }

@@ -8,6 +8,7 @@
 #include "platform/posix/dos/console.hpp"
 #include "platform/posix/dos/handles.hpp"
 #include "platform/posix/dos/memory.hpp"
+#include "platform/posix/dos/standard_input.hpp"
 #include "platform/posix/dos/start.hpp"
 #include "platform/posix/dos/vectors.hpp"
 #include "platform/posix/terminal/terminal.hpp"
@@ -32,6 +33,7 @@ void open_closed_standard_descriptors() {
 // break at once.
 void start_posix_layer() {
     open_closed_standard_descriptors();
+    move_text_off_standard_input();
     start_handles();
     start_interrupts();
     reset_screen(TextMode);
