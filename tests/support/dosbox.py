@@ -201,18 +201,20 @@ def require_dosbox(*emulators):
         raise unittest.SkipTest("not available: " + ", ".join(missing))
 
 
-def run_in_parts(prepare, cases, cases_a_session=4):
+def run_in_parts(prepare, cases, cases_a_session=4, open_session=None):
     """Cases (each a list of command lines) in sessions of cases_a_session
     cases at most, side by side, each session made ready by prepare(session)
     first; the sessions in order (case n ran in sessions[n // cases_a_session]).
     Many short sessions end sooner than one long one, and a session in
-    DOSBox-X that stopped is run again at less cost. The caller closes them
-    (SessionTest.run_in_parts closes them with its class)."""
+    DOSBox-X that stopped is run again at less cost. Each session is opened by
+    open_session() (Session() unless given); the caller closes them
+    (SessionTest.run_in_parts closes them with its class, each one even when
+    another fails)."""
     parts = [sum(cases[i:i + cases_a_session], [])
              for i in range(0, len(cases), cases_a_session)]
 
     def run_part(lines):
-        session = Session()
+        session = (open_session or Session)()
         prepare(session)
         session.run(lines)
         return session
@@ -305,8 +307,7 @@ class SessionTest(unittest.TestCase):
     @classmethod
     def run_in_parts(cls, prepare, cases, cases_a_session=4):
         """run_in_parts's sessions, closed with the class."""
-        return [cls.closed_with_class(session)
-                for session in run_in_parts(prepare, cases, cases_a_session)]
+        return run_in_parts(prepare, cases, cases_a_session, cls.open_session)
 
     @classmethod
     def closed_with_class(cls, session):
