@@ -12,11 +12,9 @@
 
 #include <string>
 
-#include "platform/dos/console_filter.hpp"
+#include "tests/dos/dos_filter_capture.hpp"
 
 namespace {
-
-std::string Console;
 
 // A console with its own reading of the bytes, kept apart from the filter's.
 struct ReferenceConsole {
@@ -60,9 +58,9 @@ bool is_subsequence(const std::string &part, const uint8_t *data, size_t size) {
     return at == part.size();
 }
 
-void check_console(bool reads_strings) {
+void check_console(const std::string &received, bool reads_strings) {
     ReferenceConsole console{reads_strings};
-    for (char byte : Console) {
+    for (char byte : received) {
         uint8_t final = console.take(static_cast<uint8_t>(byte));
         if (final == 'p' || final == 'n') {
             abort(); // a reassignment or a status report reached the console
@@ -75,20 +73,13 @@ void check_console(bool reads_strings) {
 
 } // namespace
 
-void pass_to_console(char byte) {
-    Console += byte;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    reset_console_filter();
-    Console.clear();
-    for (size_t i = 0; i < size; ++i) {
-        filter_console_byte(static_cast<char>(data[i]));
-    }
-    if (!is_subsequence(Console, data, size)) {
+    std::string received =
+        through_dos_filter(std::string(reinterpret_cast<const char *>(data), size));
+    if (!is_subsequence(received, data, size)) {
         abort();
     }
-    check_console(true);
-    check_console(false);
+    check_console(received, true);
+    check_console(received, false);
     return 0;
 }

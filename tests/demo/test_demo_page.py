@@ -8,7 +8,6 @@ for cell. The page must ask for nothing but its own files, all on 127.0.0.1."""
 
 import os
 import pathlib
-import unittest
 import urllib.parse
 
 import demo_page
@@ -30,16 +29,13 @@ def screen_file(example):
 
 def dosbox_screens():
     """Each example's screen file as SNAPSHOT.COM saves it in DOSBox."""
-    session = dosbox.Session()
-    try:
+    with dosbox.Session() as session:
         session.copy_programs("SNAPSHOT.COM")
         session.write("KEYS.KEY", b"k" * 8)
         for example, _ in PAGED:
             session.copy_in(EXAMPLES / example)
         session.run([f"SNAPSHOT {screen_file(e)} LEAF.COM {e} < KEYS.KEY" for e, _ in PAGED])
         return {screen_file(e): session.read(screen_file(e)) for e, _ in PAGED}
-    finally:
-        session.close()
 
 
 def steps(files, mode):
@@ -53,10 +49,10 @@ def steps(files, mode):
     return result
 
 
-class DemoPageTest(unittest.TestCase):
+class DemoPageTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
+        super().setUpClass()
         demo_page.require()
         cls.expected = dosbox_screens()
         PICTURES.mkdir(parents=True, exist_ok=True)

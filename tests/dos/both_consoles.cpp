@@ -1,22 +1,6 @@
 #include "both_consoles.hpp"
 
-#include "platform/dos/console_filter.hpp"
 #include "platform/posix/console/sequence_parser.hpp"
-
-namespace {
-
-std::string DosConsole;
-
-} // namespace
-
-std::string through_dos_filter(const std::string &bytes) {
-    reset_console_filter();
-    DosConsole.clear();
-    for (char byte : bytes) {
-        filter_console_byte(byte);
-    }
-    return DosConsole;
-}
 
 // A sequence is carried out at its final byte, the byte being read.
 std::string through_posix_reader(const std::string &bytes) {
@@ -40,8 +24,4 @@ std::string through_posix_reader(const std::string &bytes) {
         }
     }
     return shown;
-}
-
-void pass_to_console(char byte) {
-    DosConsole += byte;
 }

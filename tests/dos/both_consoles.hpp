@@ -6,5 +6,6 @@
 
 #include <string>
 
-std::string through_dos_filter(const std::string &bytes);
+#include "dos_filter_capture.hpp"
+
 std::string through_posix_reader(const std::string &bytes);

@@ -5,22 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "dos_filter_capture.hpp"
 #include "platform/dos/console_filter.hpp"
 
 #define ESC "\x1b"
 
 namespace {
-
-std::string Console;
-
-std::string through_filter(const std::string &bytes) {
-    reset_console_filter();
-    Console.clear();
-    for (char byte : bytes) {
-        filter_console_byte(byte);
-    }
-    return Console;
-}
 
 // The final bytes of the sequences that a console carries out, for a console
 // that begins a sequence at every ESC and ends one only at a final byte
@@ -69,7 +59,7 @@ class ConsoleFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(ConsoleFilterTest, ConsoleReceives) {
     const FilterCase &c = GetParam();
-    EXPECT_EQ(through_filter(c.written), c.received);
+    EXPECT_EQ(through_dos_filter(c.written), c.received);
 }
 
 #define FILTER_CASES(suite, cases)                                                                 \
@@ -210,16 +200,9 @@ FILTER_CASES(Limits, Limits);
 // string runs on over a line end still never reaches the console, not even
 // in part.
 TEST(ConsoleFilter, HoldsSequenceUntilFinalByte) {
-    reset_console_filter();
-    Console.clear();
-    for (char byte : std::string(ESC "[0;68;\"line one\n\rline two")) {
-        filter_console_byte(byte);
-    }
-    EXPECT_EQ(Console, "");
-    for (char byte : std::string("\";13p after")) {
-        filter_console_byte(byte);
-    }
-    EXPECT_EQ(Console, " after");
+    start_dos_capture();
+    EXPECT_EQ(feed_dos_filter(ESC "[0;68;\"line one\n\rline two"), "");
+    EXPECT_EQ(feed_dos_filter("\";13p after"), " after");
 }
 
 // Bytes that end what is held: ESC bytes wherever they come, the others
@@ -245,7 +228,8 @@ TEST(ConsoleFilter, HeldPartIsDroppedAtEveryPosition) {
                 SCOPED_TRACE(::testing::PrintToString(sequence) + " broken at " +
                              std::to_string(at) + " by " + ::testing::PrintToString(interruption));
                 std::string rest = interruption + sequence.substr(at);
-                EXPECT_EQ(through_filter(sequence.substr(0, at) + rest), through_filter(rest));
+                EXPECT_EQ(through_dos_filter(sequence.substr(0, at) + rest),
+                          through_dos_filter(rest));
             }
         }
     }
@@ -265,7 +249,7 @@ TEST(ConsoleFilter, ReportAndReassignmentNeverFormed) {
                                           sequence.substr(at, second - at) + interruption +
                                           sequence.substr(second);
                     SCOPED_TRACE(::testing::PrintToString(written));
-                    std::string finals = carried_out(through_filter(written));
+                    std::string finals = carried_out(through_dos_filter(written));
                     EXPECT_EQ(finals.find_first_of("np"), std::string::npos) << finals;
                 }
             }
@@ -274,7 +258,3 @@ TEST(ConsoleFilter, ReportAndReassignmentNeverFormed) {
 }
 
 } // namespace
-
-void pass_to_console(char byte) {
-    Console += byte;
-}

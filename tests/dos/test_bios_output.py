@@ -3,8 +3,6 @@ BIOSTEXT.COM prints each text with print_text in BIOS mode onto a screen
 full of '.' in attribute 70h with the cursor at the top left, and saves the
 screen. The expectations are those of the unit tests' fake screen."""
 
-import unittest
-
 import dosbox
 
 ESC = "\x1b"
@@ -66,19 +64,15 @@ def case_file():
                     for attribute, text in records)
 
 
-class BiosOutputTest(unittest.TestCase):
+class BiosOutputTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
-        cls.session = session = dosbox.Session()
+        super().setUpClass()
+        cls.session = session = cls.open_session()
         session.copy_in(dosbox.PROGRAMS / "BIOSTEXT.COM")
         session.write("CASES.BIN", case_file())
         session.run(dosbox.return_code_zero_lines("BIOSTEXT", "RC.BIN"))
         cls.screens, _ = dosbox.read_screens(session.read("SCREENS.BIN"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
 
     def test_every_case_ran(self):
         self.assertEqual(self.session.text("RC.BIN"), "0")

@@ -1,8 +1,6 @@
 """Ctrl-Break and Ctrl-C on DOS: the checking state that LEAF.COM leaves
 behind, and the interrupt 23h routine under which the handler runs."""
 
-import unittest
-
 import dosbox
 
 INTERRUPT_CHECKS = [
@@ -16,11 +14,11 @@ INTERRUPT_CHECKS = [
 ]
 
 
-class BreakTest(unittest.TestCase):
+class BreakTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
-        cls.session = session = dosbox.Session()
+        super().setUpClass()
+        cls.session = session = cls.open_session()
         session.copy_programs("BRKSTATE.COM", "INT23.COM")
         session.write("KEYS.KEY", b"kkkk")
         session.write("THREE.TXT", b"first\nsecond\nthird\n")
@@ -34,10 +32,6 @@ class BreakTest(unittest.TestCase):
             "BRKSTATE > NOTFOUND.TXT",
             "INT23 > INT23.TXT",
         ])
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
 
     def test_checking_off_after_a_run(self):
         self.assertEqual(self.session.text("BEFORE.TXT"), "BREAK is on")

@@ -2,8 +2,6 @@
 on the DOSBox console: the screens at the key waits (SNAPSHOT.COM), and the
 screen that the next program starts on."""
 
-import unittest
-
 import dosbox
 
 KEYS = b"k" * 64
@@ -51,11 +49,11 @@ QUOTE_FILE = (
 QUOTE_FIRST_SCREEN = ["row 01", "row 02", "row 03"] + ["row %02d" % n for n in range(19, 25)]
 
 
-class ConsoleFilterTest(unittest.TestCase):
+class ConsoleFilterTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
-        cls.session = session = dosbox.Session()
+        super().setUpClass()
+        cls.session = session = cls.open_session()
         session.copy_programs("SNAPSHOT.COM")
         session.write("KEYS.KEY", KEYS)
         session.write("SPLIT.TXT", SPLIT_FILE)
@@ -70,10 +68,6 @@ class ConsoleFilterTest(unittest.TestCase):
             # screen as the run before left it.
             "SNAPSHOT AFTER.SCR LEAF.COM SPLIT.TXT < KEYS.KEY > NUL",
         ])
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
 
     def screens(self, name, count):
         return dosbox.saved_screens(self, self.session, name, count)

@@ -2,8 +2,6 @@
 it, saved by SNAPSHOT.COM at each key wait (DOS function 08h) while
 LEAF.COM runs as its child."""
 
-import unittest
-
 import dosbox
 
 KEYS = b"kkkkkkkk"
@@ -47,11 +45,11 @@ SECOND_SCREEN_SHOWN = ["row 25", "row 26 |", "row 27", "row 28", "row 29", "row 
 BOLD_RED, BOLD, NORMAL = 0x0C, 0x0F, 0x07
 
 
-class ConsoleScreenTest(unittest.TestCase):
+class ConsoleScreenTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
-        cls.session = session = dosbox.Session()
+        super().setUpClass()
+        cls.session = session = cls.open_session()
         session.copy_programs("SNAPSHOT.COM", "HANDLES.COM")
         session.write("KEYS.KEY", KEYS)
         session.write("THREE.TXT", b"first\nsecond\nthird\n")
@@ -63,10 +61,6 @@ class ConsoleScreenTest(unittest.TestCase):
             "LEAF.COM SEQ.TXT < KEYS.KEY > SEQ.OUT",
             *dosbox.return_code_zero_lines("HANDLES > HANDLES.OUT", "HANDLES.RC"),
         ])
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
 
     def screens(self, name, count):
         return dosbox.saved_screens(self, self.session, name, count)
@@ -122,14 +116,11 @@ class ConsoleScreenTest(unittest.TestCase):
         keyboard, typed there while LEAF.COM runs."""
         if not dosbox.EMULATOR.keyboard:
             self.skipTest(f"{dosbox.EMULATOR.name} run headless takes no keys on its keyboard")
-        session = dosbox.Session()
-        try:
+        with dosbox.Session() as session:
             session.copy_programs("SNAPSHOT.COM")
             session.write("LINES.TXT", b"".join(b"line %02d\n" % n for n in range(1, 31)))
             session.run(["SNAPSHOT KEYBOARD.SCR LEAF.COM LINES.TXT"], keys="kk")
             first, second = dosbox.saved_screens(self, session, "KEYBOARD.SCR", 2)
-        finally:
-            session.close()
         self.assertEqual(first.rows()[:24], ["line %02d" % n for n in range(1, 25)])
         self.assertEqual(second.rows()[:7], ["line %02d" % n for n in range(25, 31)] + [""])
         self.assertEqual(second.text(24, 0, 31), "Press any key to continue . . .")

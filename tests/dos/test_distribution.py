@@ -6,7 +6,6 @@ The screens are saved by SNAPSHOT.COM at each key wait."""
 
 import os
 import re
-import unittest
 import zipfile
 
 import dosbox
@@ -29,11 +28,11 @@ def shown(line):
     return ESCAPE.sub(lambda m: bytes([int(m.group(1)) % 256]) if m.group(1) else b"", line)
 
 
-class DistributionTest(unittest.TestCase):
+class DistributionTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
-        cls.session = session = dosbox.Session()
+        super().setUpClass()
+        cls.session = session = cls.open_session()
         with zipfile.ZipFile(LEAF_ZIP) as archive:
             archive.extractall(session.drive)
         session.copy_in(dosbox.PROGRAMS / "SNAPSHOT.COM")
@@ -43,10 +42,6 @@ class DistributionTest(unittest.TestCase):
         cls.lines = session.read("DOC/LEAF/LEAF.TXT").split(b"\r\n")[:-1]
         cls.screens, cls.return_code = dosbox.read_screens(session.read("TXT.SCR"))
         cls.paged = session.read("PAGED.OUT")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
 
     def expected_rows(self, screen):
         start = screen * ROWS_PER_SCREEN

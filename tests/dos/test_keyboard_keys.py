@@ -5,7 +5,6 @@ bytes, one a pause, 00h too."""
 
 import os
 import subprocess
-import unittest
 
 import dosbox
 
@@ -19,11 +18,11 @@ def numbered_lines(screens):
     return b"".join(b"line %03d\n" % n for n in range(1, 24 * screens + 1))
 
 
-class KeyboardKeysTest(unittest.TestCase):
+class KeyboardKeysTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
-        cls.session = session = dosbox.Session()
+        super().setUpClass()
+        cls.session = session = cls.open_session()
         session.copy_programs("KEYBUF.COM", "SNAPSHOT.COM")
         session.write("TYPED.TXT", numbered_lines(len(TYPED)))
         session.write("THREE.TXT", numbered_lines(3))
@@ -35,10 +34,6 @@ class KeyboardKeysTest(unittest.TestCase):
             "KEYBUF LEFT LEFT.BIN",
             "SNAPSHOT FILE.SCR LEAF.COM THREE.TXT < FILE.KEY",
         ])
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
 
     def test_each_typed_key_ends_one_screen_and_none_is_left_over(self):
         # As many keys as screens: a key that ended two pauses would leave

@@ -84,17 +84,17 @@ def posix_output(folder, argument):
         return result.stdout, result.returncode
 
 
-class LeafComTest(unittest.TestCase):
+class LeafComTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
+        super().setUpClass()
         if not dosbox.LEAF or not os.path.exists(dosbox.LEAF):
             raise unittest.SkipTest("build/leaf not available")
         folder = tempfile.TemporaryDirectory(prefix="leaf-posix-")
         with folder:
             write_files(folder.name)
             cls.expected = {name: posix_output(folder.name, argument) for name, argument in CASES}
-        cls.sessions = dosbox.run_in_parts(cls.prepare, [
+        cls.sessions = cls.run_in_parts(cls.prepare, [
             dosbox.return_code_zero_lines(
                 f"LEAF.COM {argument} < KEYS.KEY > OUT{number:02}.BIN", f"RC{number:02}.BIN")
             for number, (_, argument) in enumerate(CASES)
@@ -104,11 +104,6 @@ class LeafComTest(unittest.TestCase):
     def prepare(session):
         write_files(session.drive)
         session.copy_programs()
-
-    @classmethod
-    def tearDownClass(cls):
-        for session in cls.sessions:
-            session.close()
 
     def test_cases(self):
         for number, (name, argument) in enumerate(CASES):

@@ -72,42 +72,37 @@ def run_in_gap(paragraphs):
     """One DOSBox session: LEAF.COM paging PAGES.TXT in a block of paragraphs.
     The result: MEMGAP's return code file, its report, LEAF's standard output
     and standard error, and DOSBox's output."""
-    session = dosbox.Session()
-    try:
-        session.copy_programs("MEMGAP.COM")
-        session.write("PAGES.TXT", PAGES)
-        session.write("KEYS.KEY", KEYS)
-        command = f"MEMGAP REPORT.BIN ERRORS.TXT {paragraphs} C:\\LEAF.COM PAGES.TXT"
-        log = session.run(dosbox.return_code_zero_lines(
-            command + " < KEYS.KEY > OUT.BIN", "RC.TXT"))
-        report = session.drive / "REPORT.BIN"
-        return dict(
-            memgap=session.text("RC.TXT"),
-            report=read_report(report.read_bytes()) if report.exists() else None,
-            out=session.read("OUT.BIN"), errors=session.read("ERRORS.TXT"), log=log)
-    except AssertionError as failure:  # DOSBox did not end
-        return dict(memgap=None, report=None, log=str(failure))
-    finally:
-        session.close()
+    with dosbox.Session() as session:
+        try:
+            session.copy_programs("MEMGAP.COM")
+            session.write("PAGES.TXT", PAGES)
+            session.write("KEYS.KEY", KEYS)
+            command = f"MEMGAP REPORT.BIN ERRORS.TXT {paragraphs} C:\\LEAF.COM PAGES.TXT"
+            log = session.run(dosbox.return_code_zero_lines(
+                command + " < KEYS.KEY > OUT.BIN", "RC.TXT"))
+            report = session.drive / "REPORT.BIN"
+            return dict(
+                memgap=session.text("RC.TXT"),
+                report=read_report(report.read_bytes()) if report.exists() else None,
+                out=session.read("OUT.BIN"), errors=session.read("ERRORS.TXT"), log=log)
+        except AssertionError as failure:  # DOSBox did not end
+            return dict(memgap=None, report=None, log=str(failure))
 
 
 def usual_pages():
     """What LEAF.COM writes for PAGES.TXT in the memory DOSBox gives it."""
-    session = dosbox.Session()
-    try:
+    with dosbox.Session() as session:
         session.copy_programs()
         session.write("PAGES.TXT", PAGES)
         session.write("KEYS.KEY", KEYS)
         session.run(["LEAF.COM PAGES.TXT < KEYS.KEY > OUT.BIN"])
         return session.read("OUT.BIN")
-    finally:
-        session.close()
 
 
-class MemoryBlockTest(unittest.TestCase):
+class MemoryBlockTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
+        super().setUpClass()
         cls.needed = needed_paragraphs()
         sizes = [cls.needed + offset for _, offset in CASES]
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:

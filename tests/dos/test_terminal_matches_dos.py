@@ -218,22 +218,19 @@ def run_cases(emulator):
     return session
 
 
-class TerminalMatchesDosTest(unittest.TestCase):
+class TerminalMatchesDosTest(dosbox.SessionTest):
+    REQUIRED_EMULATORS = (dosbox.DOSBOX_074, dosbox.DOSBOX_X)
+
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox(dosbox.DOSBOX_074, dosbox.DOSBOX_X)
+        super().setUpClass()
         if shutil.which("tmux") is None:
             if os.environ.get("CI"):
                 raise AssertionError("CI must have tmux")
             raise unittest.SkipTest("not available: tmux")
         with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-            cls.sessions = dict(zip(("0.74", "X"), pool.map(
-                run_cases, (dosbox.DOSBOX_074, dosbox.DOSBOX_X))))
-
-    @classmethod
-    def tearDownClass(cls):
-        for session in cls.sessions.values():
-            session.close()
+            cls.sessions = dict(zip(("0.74", "X"), map(cls.closed_with_class, pool.map(
+                run_cases, (dosbox.DOSBOX_074, dosbox.DOSBOX_X)))))
 
     def screens(self, emulator, case):
         data = self.sessions[emulator].read(case.name.replace(".TXT", ".SCR"))

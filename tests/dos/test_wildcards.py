@@ -4,7 +4,6 @@ builds can hold, a folder with just its name, and LEAF.COM given the pattern
 in that folder. The not-found screen tells a miss from a match."""
 
 import pathlib
-import unittest
 
 import dosbox
 
@@ -25,12 +24,12 @@ def dos_cases():
     return cases
 
 
-class WildcardTest(unittest.TestCase):
+class WildcardTest(dosbox.SessionTest):
     @classmethod
     def setUpClass(cls):
-        dosbox.require_dosbox()
+        super().setUpClass()
         cls.cases = dos_cases()
-        cls.sessions = dosbox.run_in_parts(cls.prepare, [
+        cls.sessions = cls.run_in_parts(cls.prepare, [
             [f"LEAF.COM W{number:03}\\{pattern} < KEYS.KEY > W{number:03}.OUT"]
             for number, (pattern, _, _) in enumerate(cls.cases)
         ], CASES_A_SESSION)
@@ -41,11 +40,6 @@ class WildcardTest(unittest.TestCase):
         session.write("KEYS.KEY", KEYS)
         for number, (_, name, _) in enumerate(cls.cases):
             session.write(f"W{number:03}/{name}", b"shown\n")
-
-    @classmethod
-    def tearDownClass(cls):
-        for session in cls.sessions:
-            session.close()
 
     def test_each_pattern_finds_what_the_table_says(self):
         self.assertGreater(len(self.cases), 50)

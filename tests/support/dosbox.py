@@ -201,17 +201,20 @@ def require_dosbox(*emulators):
         raise unittest.SkipTest("not available: " + ", ".join(missing))
 
 
-def run_in_parts(prepare, cases, cases_a_session=4):
+def run_in_parts(prepare, cases, cases_a_session=4, open_session=None):
     """Cases (each a list of command lines) in sessions of cases_a_session
     cases at most, side by side, each session made ready by prepare(session)
     first; the sessions in order (case n ran in sessions[n // cases_a_session]).
     Many short sessions end sooner than one long one, and a session in
-    DOSBox-X that stopped is run again at less cost. The caller closes them."""
+    DOSBox-X that stopped is run again at less cost. Each session is opened by
+    open_session() (Session() unless given); the caller closes them
+    (SessionTest.run_in_parts closes them with its class, each one even when
+    another fails)."""
     parts = [sum(cases[i:i + cases_a_session], [])
              for i in range(0, len(cases), cases_a_session)]
 
     def run_part(lines):
-        session = Session()
+        session = (open_session or Session)()
         prepare(session)
         session.run(lines)
         return session
@@ -244,6 +247,12 @@ class Session:
     def close(self):
         self._scratch.cleanup()
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
     def write(self, name, data):
         path = self.drive / name
         path.parent.mkdir(parents=True, exist_ok=True)
@@ -275,6 +284,35 @@ class Session:
         codes = [KEY_CODES[key] for key in keys]
         self.log = self.emulator.run(self, codes).decode("latin-1", "replace")
         return self.log
+
+
+class SessionTest(unittest.TestCase):
+    """A test class over sessions run before its tests: setUpClass skips the
+    class where an emulator (REQUIRED_EMULATORS, EMULATOR when empty) or a
+    built program is missing, and every session opened through the class is
+    closed after its last test. A class's own setUpClass calls this one
+    first, then runs its sessions; its tests read what they left."""
+
+    REQUIRED_EMULATORS = ()
+
+    @classmethod
+    def setUpClass(cls):
+        require_dosbox(*cls.REQUIRED_EMULATORS)
+
+    @classmethod
+    def open_session(cls, emulator=None):
+        """A session in emulator (EMULATOR unless named), closed with the class."""
+        return cls.closed_with_class(Session(emulator))
+
+    @classmethod
+    def run_in_parts(cls, prepare, cases, cases_a_session=4):
+        """run_in_parts's sessions, closed with the class."""
+        return run_in_parts(prepare, cases, cases_a_session, cls.open_session)
+
+    @classmethod
+    def closed_with_class(cls, session):
+        cls.addClassCleanup(session.close)
+        return session
 
 
 class Screen:
