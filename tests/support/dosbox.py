@@ -14,6 +14,7 @@ or "dosbox-x"); CTest runs each script once in each.
 import concurrent.futures
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -82,6 +83,13 @@ set LEAF_END=ended
 echo leaf-session-%LEAF_END%
 """
 
+# DOSBox-X's printer port writes what is sent to it, byte for byte, to a
+# file of drive C: (DosboxX tells why).
+DOSBOX_X_PRINTER = """\
+[parallel]
+parallel1=file file:PRINTER/PRINTED.OUT
+"""
+
 SESSION_TIMEOUT = 30  # seconds; a key wait on the real keyboard never ends
 
 
@@ -105,6 +113,9 @@ class Dosbox:
 
     def missing(self):
         return [] if shutil.which(DOSBOX) else ["dosbox"]
+
+    def batch(self, lines):
+        return lines
 
     def run(self, session, keys):
         command = [
@@ -138,15 +149,50 @@ class DosboxX:
 
     # The WebAssembly build stops now and then on a fault of its own, a
     # "RuntimeError: null function or function signature mismatch" of the
-    # engine: in about one session in five that runs a program a dozen times
-    # with its output in a file, a .COM of a dozen bytes that prints one line
-    # as well as LEAF.COM; DOSBox 0.74 runs the same sessions without fault.
-    # The drive is written back only after a whole session, so a session that
-    # stopped so is run again from the start.
-    ATTEMPTS = 6
+    # engine, after writes through handle 1 into a file: a dozen runs of a
+    # .COM that writes 2000 bytes to its standard output redirected to a file
+    # stop so in two sessions of three, the same bytes written to a file
+    # through a handle of its own or to a device never. So every redirection
+    # of a batch line into a file goes to the printer port instead, a device,
+    # which the emulator writes to one host file; a line before each such
+    # redirection marks where that file's part begins (PRINTED_PART), and the
+    # parts become the files once the session has ended. A session that
+    # stopped all the same (a program's own writes through handle 1 into a
+    # file) is run again from the start: the drive is written back only after
+    # a whole session.
+    ATTEMPTS = 8
+
+    PRINTER_FILE = "PRINTER/PRINTED.OUT"  # DOSBOX_X_PRINTER's; a folder is out of the search's way
+    PRINTED_PART = "::leaf-printed-part {}::"
+    PARTS = re.compile(rb"::leaf-printed-part (\S+)::\r\n")
+    DEVICES = {"NUL", "CON", "PRN", "AUX", "CLOCK$", *(f"LPT{n}" for n in range(1, 4)),
+               *(f"COM{n}" for n in range(1, 5))}
+    REDIRECTION = re.compile(r">\s*([^\s<>|]+)\s*$")
+
+    def batch(self, lines):
+        printed = []
+        for line in lines:
+            target = self.REDIRECTION.search(line)
+            if target is None or target.group(1).upper() in self.DEVICES:
+                printed.append(line)
+                continue
+            printed.append("echo " + self.PRINTED_PART.format(target.group(1)) + ">LPT1")
+            printed.append(line[:target.start()] + ">LPT1")
+        return printed
+
+    def write_printed_parts(self, session):
+        printer = session.drive / self.PRINTER_FILE
+        printed = printer.read_bytes() if printer.exists() else b""
+        pieces = self.PARTS.split(printed)
+        for name, data in zip(pieces[1::2], pieces[2::2]):
+            session.write(name.decode("latin-1").replace("\\", "/"), data)
+        shutil.rmtree(printer.parent, ignore_errors=True)
 
     def run(self, session, keys):
-        session.config.write_text(CONFIG + DOSBOX_X_START)
+        session.config.write_text(CONFIG + DOSBOX_X_PRINTER + DOSBOX_X_START)
+        # The runner puts files on the drive, not folders: the folder comes
+        # with an empty file of the printer's name.
+        session.write(self.PRINTER_FILE, b"")
         for _ in range(self.ATTEMPTS):
             returncode, output = self._run_once(session, keys)
             if returncode == 0 or b"RuntimeError:" not in output:
@@ -158,6 +204,7 @@ class DosboxX:
                 f"{self.name} did not end the session: a program waiting for the real keyboard "
                 f"for {SESSION_TIMEOUT} s, or a fault of its own {self.ATTEMPTS} times; the end "
                 "of its log:\n" + output.decode("latin-1", "replace")[-4000:])
+        self.write_printed_parts(session)
         return output
 
     def _run_once(self, session, keys):
@@ -279,7 +326,7 @@ class Session:
         """Runs the command lines as one batch file, keys (characters of
         KEY_CODES) typed on the emulator's keyboard if it takes them; returns
         the emulator's output."""
-        batch = ["@echo off"] + list(lines)
+        batch = self.emulator.batch(["@echo off"] + list(lines))
         (self.drive / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("latin-1"))
         codes = [KEY_CODES[key] for key in keys]
         self.log = self.emulator.run(self, codes).decode("latin-1", "replace")
