@@ -4,9 +4,12 @@
 # The view and what it draws with.
 set(LEAF_POSIX_TERMINAL_VIEW_SOURCES
   agreed_widths.cpp
+  cell_drawing.cpp
   colour_change.cpp
+  row_diff.cpp
   size_notice.cpp
   view.cpp
+  view_output.cpp
 )
 # The keys' decoder and its table.
 set(LEAF_POSIX_TERMINAL_KEY_SOURCES
