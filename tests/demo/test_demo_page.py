@@ -28,8 +28,9 @@ def screen_file(example):
 
 
 def dosbox_screens():
-    """Each example's screen file as SNAPSHOT.COM saves it in DOSBox."""
-    with dosbox.Session() as session:
+    """Each example's screen file as SNAPSHOT.COM saves it in DOSBox-X, the
+    reference where the emulators draw differently."""
+    with dosbox.Session(dosbox.DOSBOX_X) as session:
         session.copy_programs("SNAPSHOT.COM")
         session.write("KEYS.KEY", b"k" * 8)
         for example, _ in PAGED:
@@ -50,6 +51,8 @@ def steps(files, mode):
 
 
 class DemoPageTest(dosbox.SessionTest):
+    REQUIRED_EMULATORS = (dosbox.DOSBOX_X,)
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
