@@ -1,9 +1,9 @@
 """build/demo/, the page that runs LEAF.COM in the browser, as a person uses
 it: served on 127.0.0.1, opened in headless Chromium, paged with keys from
 the browser. At each prompt the canvas must draw the screen that LEAF.COM
-shows in DOSBox for the same file (every cell in its two colours) and a
+shows in DOSBox-X for the same file (every cell in its two colours) and a
 picture of the page is taken; a second run of the page runs each example
-under SNAPSHOT.COM, and the text screens it reads back must be DOSBox's, cell
+under SNAPSHOT.COM, and the text screens it reads back must be DOSBox-X's, cell
 for cell. The page must ask for nothing but its own files, all on 127.0.0.1."""
 
 import os
