@@ -35,6 +35,18 @@ from pseudo_terminal import (
 from terminal_screen import PLAIN_COLOURS, TerminalScreen
 
 
+def resize_during_the_second_draw(terminal, size):
+    """The terminal takes no output for a while, so that the draw after the
+    first key waits in its write; the window changes to size meanwhile."""
+    terminal.wait_for_key_wait(1)
+    termios.tcflow(terminal.slave, termios.TCOOFF)
+    terminal.press(KEY)
+    terminal.wait_until(lambda: terminal.unread_input() == 0
+                        and process_state(terminal.pid) == "S", "a draw that waits")
+    terminal.resize(*size)
+    termios.tcflow(terminal.slave, termios.TCOON)
+
+
 class ScreenTest(TerminalTestCase):
     def test_each_screen_shows_24_rows_and_the_prompt_and_the_end_clears(self):
         terminal = self.start()
@@ -105,14 +117,7 @@ class SizeTest(TerminalTestCase):
 
     def test_a_resize_during_a_draw_is_served_before_the_key_wait(self):
         terminal = self.start()
-        terminal.wait_for_key_wait(1)
-        # The terminal takes no output for a while: the next draw waits in its write.
-        termios.tcflow(terminal.slave, termios.TCOOFF)
-        terminal.press(KEY)
-        terminal.wait_until(lambda: terminal.unread_input() == 0
-                            and process_state(terminal.pid) == "S", "a draw that waits")
-        terminal.resize(30, 100)
-        termios.tcflow(terminal.slave, termios.TCOON)
+        resize_during_the_second_draw(terminal, (30, 100))
         terminal.wait_for_key_wait(2)
         self.assertEqual(terminal.screen.lines()[:24], [line(n) for n in range(25, 49)])
         self.page_to_end(terminal, from_screen=2)
@@ -134,13 +139,7 @@ class SizeTest(TerminalTestCase):
                     fresh.wait_for_key_wait(2)
                 fresh.pump(0.1)
                 terminal = self.start()
-                terminal.wait_for_key_wait(1)
-                termios.tcflow(terminal.slave, termios.TCOOFF)
-                terminal.press(KEY)
-                terminal.wait_until(lambda: terminal.unread_input() == 0
-                                    and process_state(terminal.pid) == "S", "a draw that waits")
-                terminal.resize(*size)
-                termios.tcflow(terminal.slave, termios.TCOON)
+                resize_during_the_second_draw(terminal, size)
                 terminal.wait_until(lambda: in_key_mode(terminal.settings()), "the key wait")
                 terminal.pump(0.2)
                 self.assertEqual(terminal.screen.lines(), fresh.screen.lines())
