@@ -1,4 +1,4 @@
-// The state of the DOS console device (console.cpp and its commands,
+// The state of the DOS console device (console_device.cpp and its commands,
 // console_commands.cpp): what was written to it and not yet carried out, the
 // character sets, the parser of its sequences, and what the sequences set.
 #pragma once

@@ -1,4 +1,4 @@
-#include "platform/posix/dos/handles.hpp"
+#include "platform/posix/services/handles.hpp"
 
 #include <gtest/gtest.h>
 

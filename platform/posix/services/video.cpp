@@ -6,17 +6,17 @@
 #include <unistd.h>
 
 #include "platform/platform.hpp"
-#include "platform/posix/console/console.hpp"
+#include "platform/posix/console/console_device.hpp"
 #include "platform/posix/console/cp437.hpp"
 #include "platform/posix/console/screen.hpp"
-#include "platform/posix/dos/console.hpp"
+#include "platform/posix/services/console.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 
 namespace {
 
 // What was written to the console before comes first.
 void begin_bios_call() {
-    pass_on_display_output();
+    hand_over_display_output();
     static int own_terminal = -2;
     const OutputTarget &target = StandardOutputTarget;
     if (!target.discard && target.terminal) {

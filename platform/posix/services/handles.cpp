@@ -8,12 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/posix/dos/console.hpp"
-#include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/memory.hpp"
-#include "platform/posix/dos/names.hpp"
-#include "platform/posix/dos/outcome.hpp"
-#include "platform/posix/dos/standard_input.hpp"
+#include "platform/posix/services/console.hpp"
+#include "platform/posix/services/handles.hpp"
+#include "platform/posix/services/memory.hpp"
+#include "platform/posix/services/names.hpp"
+#include "platform/posix/services/outcome.hpp"
+#include "platform/posix/services/standard_input.hpp"
 
 namespace {
 
@@ -46,29 +46,30 @@ OpenFile *Handles[HandleCount]; // the open file of each handle, null for a free
 // which a store into the caller's buffer cannot change, and the compiler
 // keeps it in a register. Every other call puts it back first.
 constexpr Handle NoHandle = HandleCount;
-Handle CursorHandle = NoHandle;
-char *CursorNext = nullptr, *CursorEnd = nullptr;
+Handle ReadHandle = NoHandle;
+char *ReadNext = nullptr, *ReadEnd = nullptr;
 
 // Whether the last read ended a line: it delivered LF, or nothing (the end
-// of the file, a failure). While the cursor is held, the byte before it is
-// the last one delivered, so the reads at the cursor need not keep this.
+// of the file, a failure). While the read position is held, the byte before
+// it is the last one delivered, so the reads at that position need not keep
+// this.
 bool LastReadEndedLine = true;
 
-void put_cursor_back() {
-    if (CursorHandle != NoHandle) {
-        Handles[CursorHandle]->next = CursorNext;
-        LastReadEndedLine = CursorNext[-1] == '\n';
+void put_read_position_back() {
+    if (ReadHandle != NoHandle) {
+        Handles[ReadHandle]->next = ReadNext;
+        LastReadEndedLine = ReadNext[-1] == '\n';
     }
-    CursorHandle = NoHandle;
-    CursorNext = CursorEnd = nullptr;
+    ReadHandle = NoHandle;
+    ReadNext = ReadEnd = nullptr;
 }
 
-void take_cursor(Handle handle) {
+void take_read_position(Handle handle) {
     OpenFile *file = Handles[handle];
     if (file->buffered && file->next < file->end) {
-        CursorHandle = handle;
-        CursorNext = file->next;
-        CursorEnd = file->end;
+        ReadHandle = handle;
+        ReadNext = file->next;
+        ReadEnd = file->end;
     }
 }
 
@@ -110,7 +111,7 @@ OpenFile *find_unused_file() {
 // Display output is told what handle 1 refers to at every change of handle
 // 1, before the file it referred to may close: what was written for that
 // file reaches it.
-void tell_standard_output() {
+void retarget_display_output() {
     OpenFile *file = file_of(StandardOutput);
     if (file == nullptr || file->kind != FileKind::Descriptor) {
         standard_output_changed({true, false, -1});
@@ -124,7 +125,7 @@ void tell_standard_output() {
 void set_handle(Handle handle, OpenFile *file) {
     Handles[handle] = file;
     if (handle == StandardOutput) {
-        tell_standard_output();
+        retarget_display_output();
     }
 }
 
@@ -276,8 +277,8 @@ size_t read_buffered(OpenFile *file, char *buffer, size_t count) {
 } // namespace
 
 void start_handles() {
-    CursorHandle = NoHandle;
-    CursorNext = CursorEnd = nullptr;
+    ReadHandle = NoHandle;
+    ReadNext = ReadEnd = nullptr;
     LastReadEndedLine = true;
     for (Handle handle = 0; handle < HandleCount; ++handle) {
         set_handle(handle, nullptr);
@@ -332,7 +333,7 @@ bool open_file(const char *name, uint8_t access, Handle *handle) {
 }
 
 bool close_file(Handle handle) {
-    put_cursor_back();
+    put_read_position_back();
     OpenFile *file = file_of(handle);
     if (file == nullptr) {
         return false;
@@ -344,46 +345,47 @@ bool close_file(Handle handle) {
 
 namespace {
 
-// Every read but a byte at the cursor. It returns the cursor as it leaves it,
-// and read_file stores that: so the cursor is known on every way back into
-// a loop of reads, and is not loaded again from memory each time round.
+// Every read but a byte at the read position. It returns the read position
+// as it leaves it, and read_file stores that: so it is known on every way
+// back into a loop of reads, and is not loaded again from memory each time
+// round.
 __attribute__((noinline)) char *read_file_slowly(Handle handle, void *buffer, uint16_t count,
                                                  uint16_t *transferred, bool *done) {
-    put_cursor_back();
+    put_read_position_back();
     OpenFile *file = file_of(handle);
     *transferred = 0;
     *done = file != nullptr;
     LastReadEndedLine = true;
     if (file == nullptr || file->kind == FileKind::NullDevice || count == 0) {
-        return CursorNext;
+        return ReadNext;
     }
     char *bytes = static_cast<char *>(buffer);
     size_t got =
         file->buffered ? read_buffered(file, bytes, count) : read_descriptor(file, bytes, count);
     *transferred = static_cast<uint16_t>(got);
     LastReadEndedLine = got == 0 || bytes[got - 1] == '\n';
-    take_cursor(handle);
-    return CursorNext;
+    take_read_position(handle);
+    return ReadNext;
 }
 
 } // namespace
 
 // The line reader's call, one byte that is buffered already, is a copy. The
-// cursor is tested first, so that it is read on every way round such a loop
-// and the compiler can take it from a register each time.
+// read position is tested first, so that it is read on every way round such a
+// loop and the compiler can take it from a register each time.
 bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferred) {
-    if (CursorNext < CursorEnd && handle == CursorHandle && count == 1) {
-        *static_cast<char *>(buffer) = *CursorNext++;
+    if (ReadNext < ReadEnd && handle == ReadHandle && count == 1) {
+        *static_cast<char *>(buffer) = *ReadNext++;
         *transferred = 1;
         return true;
     }
     bool done;
-    CursorNext = read_file_slowly(handle, buffer, count, transferred, &done);
+    ReadNext = read_file_slowly(handle, buffer, count, transferred, &done);
     return done;
 }
 
 bool last_read_ended_line() {
-    return CursorHandle != NoHandle ? CursorNext[-1] == '\n' : LastReadEndedLine;
+    return ReadHandle != NoHandle ? ReadNext[-1] == '\n' : LastReadEndedLine;
 }
 
 bool get_device_information(Handle handle, uint16_t *information) {
@@ -410,7 +412,7 @@ bool force_duplicate_handle(Handle source, Handle target) {
     if (file == nullptr || target >= HandleCount) {
         return false;
     }
-    put_cursor_back();
+    put_read_position_back();
     ++file->users;
     OpenFile *previous = file_of(target);
     set_handle(target, file);

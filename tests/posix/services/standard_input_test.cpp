@@ -1,6 +1,6 @@
-#include "platform/posix/dos/command_tail.hpp"
-#include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/standard_input.hpp"
+#include "platform/posix/services/command_tail.hpp"
+#include "platform/posix/services/handles.hpp"
+#include "platform/posix/services/standard_input.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/posix/dos/standard_input.hpp"
+#include "platform/posix/services/standard_input.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <signal.h>
 
 #include "platform/platform.hpp"
-#include "platform/posix/dos/console.hpp"
-#include "platform/posix/dos/vectors.hpp"
+#include "platform/posix/services/console.hpp"
+#include "platform/posix/services/vectors.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 
 namespace {
@@ -22,7 +22,7 @@ InterruptVector Vectors[256];
 
 // As a shell expects of a program that Ctrl-C ends: it dies of SIGINT (130).
 void end_program_on_break() {
-    flush_display_output();
+    show_display_output();
     end_by_signal(SIGINT);
 }
 

@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include "platform/platform.hpp"
-#include "platform/posix/console/console.hpp"
+#include "platform/posix/console/console_device.hpp"
 #include "platform/posix/console/screen.hpp"
-#include "platform/posix/dos/console.hpp"
-#include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/memory.hpp"
-#include "platform/posix/dos/standard_input.hpp"
-#include "platform/posix/dos/start.hpp"
-#include "platform/posix/dos/vectors.hpp"
+#include "platform/posix/services/console.hpp"
+#include "platform/posix/services/handles.hpp"
+#include "platform/posix/services/memory.hpp"
+#include "platform/posix/services/standard_input.hpp"
+#include "platform/posix/services/start.hpp"
+#include "platform/posix/services/vectors.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 
 namespace {

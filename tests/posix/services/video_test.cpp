@@ -1,5 +1,5 @@
-#include "platform/posix/console/console.hpp"
-#include "platform/posix/dos/handles.hpp"
+#include "platform/posix/console/console_device.hpp"
+#include "platform/posix/services/handles.hpp"
 
 #include <gtest/gtest.h>
 

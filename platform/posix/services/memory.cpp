@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include "platform/platform.hpp"
-#include "platform/posix/dos/console.hpp"
-#include "platform/posix/dos/memory.hpp"
-#include "platform/posix/dos/messages.hpp"
-#include "platform/posix/dos/outcome.hpp"
+#include "platform/posix/services/console.hpp"
+#include "platform/posix/services/memory.hpp"
+#include "platform/posix/services/messages.hpp"
+#include "platform/posix/services/outcome.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 
 namespace {
@@ -34,7 +34,7 @@ bool resize_memory_block(uint16_t) {
 // A file named and not shown is told after the last screen, when the
 // terminal is as found again.
 void terminate(uint8_t return_code) {
-    end_display_output();
+    show_display_output_at_end();
     leave_terminal(false);
     if (tell_file_not_shown()) {
         return_code = 1;

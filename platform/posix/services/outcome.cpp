@@ -7,9 +7,9 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "platform/posix/dos/messages.hpp"
-#include "platform/posix/dos/names.hpp"
-#include "platform/posix/dos/outcome.hpp"
+#include "platform/posix/services/messages.hpp"
+#include "platform/posix/services/names.hpp"
+#include "platform/posix/services/outcome.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <time.h>
 
 #include "platform/platform.hpp"
-#include "platform/posix/dos/names.hpp"
-#include "platform/posix/dos/wildcard.hpp"
+#include "platform/posix/services/names.hpp"
+#include "platform/posix/services/wildcard.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Whether the last read ended a line, as display output asks it when a line
 // feed is shown: the pager shows a row right after reading it.
-#include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/vectors.hpp"
+#include "platform/posix/services/handles.hpp"
+#include "platform/posix/services/vectors.hpp"
 
 #include <gtest/gtest.h>
 

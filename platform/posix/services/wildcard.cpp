@@ -3,7 +3,7 @@
 // pattern, in one pass over each: no pattern can make the match slow.
 #include <string.h>
 
-#include "platform/posix/dos/wildcard.hpp"
+#include "platform/posix/services/wildcard.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 // left, the tail ends.
 #include <string.h>
 
-#include "platform/posix/dos/command_tail.hpp"
-#include "platform/posix/dos/names.hpp"
+#include "platform/posix/services/command_tail.hpp"
+#include "platform/posix/services/names.hpp"
 
 namespace {
 

@@ -21,14 +21,14 @@
 // it is told as the end of a line or of a row that the line reader cut, while
 // the read before it is still the last one, and the console is told of a cut
 // row. The lookup is the one comparison a byte for a file takes too.
-#include "platform/posix/dos/console.hpp"
+#include "platform/posix/services/console.hpp"
 
 #include "platform/platform.hpp"
 #include "platform/posix/base/descriptor.hpp"
-#include "platform/posix/console/console.hpp"
-#include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/memory.hpp"
-#include "platform/posix/dos/vectors.hpp"
+#include "platform/posix/console/console_device.hpp"
+#include "platform/posix/services/handles.hpp"
+#include "platform/posix/services/memory.hpp"
+#include "platform/posix/services/vectors.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 
 namespace {
@@ -63,7 +63,7 @@ const ByteLimits *FastLimits = &NoFastPath;
 
 } // namespace
 
-void pass_on_display_output() {
+void hand_over_display_output() {
     size_t size = PendingSize;
     PendingSize = 0;
     FastLimits = &NoFastPath;
@@ -89,7 +89,7 @@ OutputTarget StandardOutputTarget = {true, false, -1};
 // What was written for another descriptor goes there now: it may close.
 void standard_output_changed(const OutputTarget &target) {
     if (target.fd != PendingTarget.fd) {
-        pass_on_display_output();
+        hand_over_display_output();
     }
     StandardOutputTarget = target;
     FastLimits = &NoFastPath;
@@ -97,23 +97,27 @@ void standard_output_changed(const OutputTarget &target) {
 
 namespace {
 
-void write_and_draw(void (*console_takes)()) {
+// Whether there is a screen to draw once the bytes are handed over.
+bool hand_over_to_draw() {
     serve_pending_break();
-    pass_on_display_output();
-    if (have_view_terminal()) {
-        console_takes();
-        show_screen();
-    }
+    hand_over_display_output();
+    return have_view_terminal();
 }
 
 } // namespace
 
-void flush_display_output() {
-    write_and_draw(console_flush);
+void show_display_output() {
+    if (hand_over_to_draw()) {
+        console_flush();
+        show_screen();
+    }
 }
 
-void end_display_output() {
-    write_and_draw(console_end);
+void show_display_output_at_end() {
+    if (hand_over_to_draw()) {
+        console_end();
+        show_screen();
+    }
 }
 
 namespace {
@@ -130,13 +134,13 @@ __attribute__((noinline)) size_t display_output_slowly(size_t byte) {
         return PendingSize;
     }
     if (target.fd != PendingTarget.fd || PendingSize == OutputBufferSize) {
-        pass_on_display_output();
+        hand_over_display_output();
     }
     PendingTarget = target;
     Pending[PendingSize++] = static_cast<char>(byte);
     FastLimits = target.terminal ? &TerminalLimits : &FileLimits;
     if (target.terminal && byte == '\n' && !last_read_ended_line()) {
-        pass_on_display_output();
+        hand_over_display_output();
         console_mark_cut_row();
     }
     return PendingSize;
@@ -168,7 +172,7 @@ char read_key_without_echo() {
     if (KeyTaken < Key.count) {
         return static_cast<char>(Key.bytes[KeyTaken++]);
     }
-    flush_display_output();
+    show_display_output();
     Key = read_key();
     KeyTaken = 0;
     return static_cast<char>(Key.bytes[KeyTaken++]);

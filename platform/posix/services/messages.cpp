@@ -9,8 +9,8 @@
 #include "platform/platform.hpp"
 #include "platform/posix/console/char_width.hpp"
 #include "platform/posix/console/utf8.hpp"
-#include "platform/posix/dos/messages.hpp"
-#include "platform/posix/dos/names.hpp"
+#include "platform/posix/services/messages.hpp"
+#include "platform/posix/services/names.hpp"
 
 namespace {
 

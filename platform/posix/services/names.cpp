@@ -14,7 +14,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include "platform/posix/dos/names.hpp"
+#include "platform/posix/services/names.hpp"
 
 namespace {
 

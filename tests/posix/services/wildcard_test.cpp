@@ -1,5 +1,5 @@
 #include "platform/platform.hpp"
-#include "platform/posix/dos/wildcard.hpp"
+#include "platform/posix/services/wildcard.hpp"
 
 #include <gtest/gtest.h>
 

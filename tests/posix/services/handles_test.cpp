@@ -1,5 +1,5 @@
-#include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/vectors.hpp"
+#include "platform/posix/services/handles.hpp"
+#include "platform/posix/services/vectors.hpp"
 
 #include <gtest/gtest.h>
 

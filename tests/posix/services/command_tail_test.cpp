@@ -1,5 +1,5 @@
-#include "platform/posix/dos/command_tail.hpp"
-#include "platform/posix/dos/names.hpp"
+#include "platform/posix/services/command_tail.hpp"
+#include "platform/posix/services/names.hpp"
 
 #include <gtest/gtest.h>
 

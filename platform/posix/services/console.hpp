@@ -14,8 +14,10 @@ extern OutputTarget StandardOutputTarget; // what handle 1 refers to now
 void standard_output_changed(const OutputTarget &target);
 // The buffered bytes of handle 1 written to its file, or given to the
 // console of its terminal; nothing is drawn yet.
-void pass_on_display_output();
-void flush_display_output(); // the buffered bytes of handle 1 written out, the screen drawn
-void end_display_output();   // the same at the end of the program, nothing kept back
+void hand_over_display_output();
+// The buffered bytes of handle 1 handed over, and the console's screen drawn.
+void show_display_output();
+// The same at the end of the program: nothing is kept back.
+void show_display_output_at_end();
 // Writes all of data; an error ends the program through end_by_output_error.
 void write_output(int fd, const char *data, size_t size);

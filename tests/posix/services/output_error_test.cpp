@@ -1,4 +1,4 @@
-#include "platform/posix/dos/console.hpp"
+#include "platform/posix/services/console.hpp"
 
 #include <gtest/gtest.h>
 
