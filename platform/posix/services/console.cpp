@@ -26,8 +26,8 @@
 #include "platform/platform.hpp"
 #include "platform/posix/base/descriptor.hpp"
 #include "platform/posix/console/console_device.hpp"
-#include "platform/posix/services/handles.hpp"
-#include "platform/posix/services/memory.hpp"
+#include "platform/posix/services/outcome.hpp"
+#include "platform/posix/services/read_position.hpp"
 #include "platform/posix/services/vectors.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 

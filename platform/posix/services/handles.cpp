@@ -10,7 +10,6 @@
 
 #include "platform/posix/services/console.hpp"
 #include "platform/posix/services/handles.hpp"
-#include "platform/posix/services/memory.hpp"
 #include "platform/posix/services/names.hpp"
 #include "platform/posix/services/outcome.hpp"
 #include "platform/posix/services/standard_input.hpp"
@@ -40,27 +39,12 @@ char *buffer_of(const OpenFile *file) {
 }
 OpenFile *Handles[HandleCount]; // the open file of each handle, null for a free handle
 
-// The place in its read buffer of the handle read last is kept here, not in
-// its open file, while reads of that handle follow one another: the line
-// reader's loop of one-byte reads then finds it in variables of their own,
-// which a store into the caller's buffer cannot change, and the compiler
-// keeps it in a register. Every other call puts it back first.
-constexpr Handle NoHandle = HandleCount;
-Handle ReadHandle = NoHandle;
-char *ReadNext = nullptr, *ReadEnd = nullptr;
-
-// Whether the last read ended a line: it delivered LF, or nothing (the end
-// of the file, a failure). While the read position is held, the byte before
-// it is the last one delivered, so the reads at that position need not keep
-// this.
-bool LastReadEndedLine = true;
-
 void put_read_position_back() {
-    if (ReadHandle != NoHandle) {
+    if (ReadHandle != NoReadHandle) {
         Handles[ReadHandle]->next = ReadNext;
         LastReadEndedLine = ReadNext[-1] == '\n';
     }
-    ReadHandle = NoHandle;
+    ReadHandle = NoReadHandle;
     ReadNext = ReadEnd = nullptr;
 }
 
@@ -277,7 +261,7 @@ size_t read_buffered(OpenFile *file, char *buffer, size_t count) {
 } // namespace
 
 void start_handles() {
-    ReadHandle = NoHandle;
+    ReadHandle = NoReadHandle;
     ReadNext = ReadEnd = nullptr;
     LastReadEndedLine = true;
     for (Handle handle = 0; handle < HandleCount; ++handle) {
@@ -382,10 +366,6 @@ bool read_file(Handle handle, void *buffer, uint16_t count, uint16_t *transferre
     bool done;
     ReadNext = read_file_slowly(handle, buffer, count, transferred, &done);
     return done;
-}
-
-bool last_read_ended_line() {
-    return ReadHandle != NoHandle ? ReadNext[-1] == '\n' : LastReadEndedLine;
 }
 
 bool get_device_information(Handle handle, uint16_t *information) {

@@ -1,11 +1,8 @@
 // The program segment prefix, the program's memory and its end.
-#include <string.h>
 #include <unistd.h>
 
 #include "platform/platform.hpp"
 #include "platform/posix/services/console.hpp"
-#include "platform/posix/services/memory.hpp"
-#include "platform/posix/services/messages.hpp"
 #include "platform/posix/services/outcome.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 
@@ -40,18 +37,4 @@ void terminate(uint8_t return_code) {
         return_code = 1;
     }
     _exit(return_code);
-}
-
-// Output that cannot be written would be lost without a word, screen after
-// screen; the run ends instead, and says why.
-void end_by_output_error(int error) {
-    restore_terminal_settings();
-    tell("cannot write to standard output", strerror(error));
-    _exit(1);
-}
-
-void end_by_refused_file(const char *reason) {
-    restore_terminal_settings();
-    tell_file_refused(reason);
-    _exit(1);
 }

@@ -1,15 +1,17 @@
-// What became of the file named. A failure noted at an open or a read is
-// told as it came. A file never opened was not found, or was found but does
-// not open as one file (a directory): the name is looked at again at the end
-// for the reason. The name told is the argument as given, blanks and all,
-// which is the name looked for.
+// What became of the file named, and the ends of a run by a failure. A
+// failure noted at an open or a read is told as it came. A file never opened
+// was not found, or was found but does not open as one file (a directory):
+// the name is looked at again at the end for the reason. The name told is the argument as given,
+// blanks and all, which is the name looked for.
 #include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/posix/services/messages.hpp"
 #include "platform/posix/services/names.hpp"
 #include "platform/posix/services/outcome.hpp"
+#include "platform/posix/terminal/terminal.hpp"
 
 namespace {
 
@@ -123,6 +125,16 @@ bool tell_file_not_shown() {
     return false;
 }
 
-void tell_file_refused(const char *reason) {
+// Output that cannot be written would be lost without a word, screen after
+// screen; the run ends instead, and says why.
+void end_by_output_error(int error) {
+    restore_terminal_settings();
+    tell("cannot write to standard output", strerror(error));
+    _exit(1);
+}
+
+void end_by_refused_file(const char *reason) {
+    restore_terminal_settings();
     tell(FileArgument != nullptr ? FileArgument : "", reason);
+    _exit(1);
 }

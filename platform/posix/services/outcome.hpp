@@ -1,4 +1,5 @@
-// What became of the file named (outcome.cpp): shown, or not and why.
+// What became of the file named (outcome.cpp): shown, or not and why; and
+// the ends of a run by a failure.
 #pragma once
 
 #include <sys/types.h>
@@ -18,5 +19,9 @@ bool note_kind(mode_t mode, bool from_standard_input);
 // When the file named was not shown: "leaf: NAME: REASON" on standard error
 // after the last screen, and true, for return code 1.
 bool tell_file_not_shown();
-// A file refused at its open, told at once: "leaf: NAME: REASON".
-void tell_file_refused(const char *reason);
+// When standard output cannot be written: the terminal restored, the reason
+// on standard error, return code 1.
+[[noreturn]] void end_by_output_error(int error);
+// A file that must not be paged at all: told at once with the file argument
+// ("leaf: NAME: REASON"), before anything is written, and return code 1.
+[[noreturn]] void end_by_refused_file(const char *reason);

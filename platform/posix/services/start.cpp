@@ -7,7 +7,7 @@
 #include "platform/posix/console/screen.hpp"
 #include "platform/posix/services/console.hpp"
 #include "platform/posix/services/handles.hpp"
-#include "platform/posix/services/memory.hpp"
+#include "platform/posix/services/outcome.hpp"
 #include "platform/posix/services/standard_input.hpp"
 #include "platform/posix/services/start.hpp"
 #include "platform/posix/services/vectors.hpp"
@@ -36,6 +36,8 @@ void start_posix_layer() {
     move_text_off_standard_input();
     start_handles();
     start_interrupts();
+    show_output_at_break(show_display_output);
+    set_break_check(0);
     reset_screen(TextMode);
     reset_console();
     start_terminal(StandardOutputTarget.terminal, {serve_pending_break, end_by_output_error});

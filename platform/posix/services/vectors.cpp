@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include "platform/platform.hpp"
-#include "platform/posix/services/console.hpp"
 #include "platform/posix/services/vectors.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 
@@ -20,9 +19,13 @@ InterruptHandler Handlers[HandlerRoom];
 uint8_t HandlerCount = 0;
 InterruptVector Vectors[256];
 
+void (*ShowOutput)() = nullptr; // what the default handler shows before the end
+
 // As a shell expects of a program that Ctrl-C ends: it dies of SIGINT (130).
 void end_program_on_break() {
-    show_display_output();
+    if (ShowOutput != nullptr) {
+        ShowOutput();
+    }
     end_by_signal(SIGINT);
 }
 
@@ -34,7 +37,10 @@ void start_interrupts() {
         vector = {0, 0};
     }
     Vectors[BreakVectorNumber] = vector_of_handler(end_program_on_break);
-    set_break_check(0);
+}
+
+void show_output_at_break(void (*show)()) {
+    ShowOutput = show;
 }
 
 // With the table full, a new handler gets the default handler's vector.
