@@ -9,6 +9,7 @@
 #include "platform/posix/console/screen_reading.hpp"
 
 ConsoleState Console;
+unsigned char ConsoleKept[ConsoleKeptLimit];
 
 namespace {
 
@@ -69,7 +70,7 @@ void put_control(unsigned char byte) {
 
 void put_text(const Piece &piece) {
     put_held_character();
-    put_code_page_characters(Console.kept + piece.first, piece.last - piece.first, text_attribute(),
+    put_code_page_characters(ConsoleKept + piece.first, piece.last - piece.first, text_attribute(),
                              Console.line_wrap);
 }
 
@@ -93,7 +94,7 @@ void put_screen(const ScreenReading &reading) {
             put_text(piece);
             break;
         case PieceKind::Control:
-            put_control(Console.kept[piece.first]);
+            put_control(ConsoleKept[piece.first]);
             break;
         case PieceKind::Sequence:
             carry_out_sequence(reading.sequences[sequence++]);
@@ -112,11 +113,19 @@ void console_write(const char *bytes, size_t size) {
         }
         size_t room = ConsoleKeptLimit - Console.kept_size;
         size_t taken = size < room ? size : room;
-        memcpy(Console.kept + Console.kept_size, bytes, taken);
+        memcpy(ConsoleKept + Console.kept_size, bytes, taken);
         Console.kept_size += taken;
         bytes += taken;
         size -= taken;
     }
+}
+
+size_t console_kept_size() {
+    return Console.kept_size;
+}
+
+void console_take(size_t end) {
+    Console.kept_size = end;
 }
 
 void console_mark_cut_row() {

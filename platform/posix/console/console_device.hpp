@@ -9,9 +9,17 @@
 
 #include <stddef.h>
 
+enum : size_t { ConsoleKeptLimit = 16384 };
 // Bytes are kept until the console is flushed (at the latest when a key is
-// awaited), so that the character set of a screen can be told from all of it.
+// awaited), so that the character set of a screen can be told from all of
+// it. They are kept in one buffer, from its start. console_write copies bytes
+// there; display output (platform/posix/services/console.cpp) gathers its
+// bytes there in place, after the bytes kept, and gives them to the console
+// with console_take: a byte on its way to the screen is stored once.
+extern unsigned char ConsoleKept[ConsoleKeptLimit];
 void console_write(const char *bytes, size_t size);
+size_t console_kept_size();
+void console_take(size_t end); // the bytes of ConsoleKept up to end are written
 // The line feed written last ends a row that the program cut from a longer
 // line: a character it interrupts may go on in the next row. Every other
 // line feed ends the line, and with it any character it interrupts.

@@ -4,7 +4,9 @@
 // Display output: bytes for whatever handle 1 refers to. They are
 // gathered until a key is awaited, the buffer is full or handle 1 changes to
 // another descriptor; then files and pipes get them unchanged, and a
-// terminal's DOS console takes them. Its screen is drawn when a key is
+// terminal's DOS console takes them where they are. The buffer is the
+// console's (ConsoleKept): the bytes gathered follow those it keeps, so a
+// byte for a terminal is stored once on its way to the console. Its screen is drawn when a key is
 // awaited, and at the end.
 //
 // Every byte the program shows comes through here, one call each, so the
@@ -33,9 +35,10 @@
 
 namespace {
 
-enum : size_t { OutputBufferSize = 16384 };
+enum : size_t { OutputBufferSize = ConsoleKeptLimit };
 
-char Pending[OutputBufferSize];
+// The bytes gathered are those of ConsoleKept from the console's kept size up
+// to PendingSize, for PendingTarget.
 size_t PendingSize = 0;
 OutputTarget PendingTarget = {true, false, -1};
 
@@ -63,19 +66,38 @@ const ByteLimits *FastLimits = &NoFastPath;
 
 } // namespace
 
+// A terminal's console takes the bytes where they are; a file gets them
+// written out, and their room is free again.
 void hand_over_display_output() {
-    size_t size = PendingSize;
-    PendingSize = 0;
+    size_t kept = console_kept_size(), size = PendingSize;
+    PendingSize = kept;
     FastLimits = &NoFastPath;
-    if (size == 0) {
+    if (size == kept) {
         return;
     }
     if (PendingTarget.terminal) {
         set_view_terminal(PendingTarget.fd);
-        console_write(Pending, size);
+        console_take(size);
+        PendingSize = size;
     } else {
-        write_output(PendingTarget.fd, Pending, size);
+        write_output(PendingTarget.fd, reinterpret_cast<const char *>(ConsoleKept) + kept,
+                     size - kept);
     }
+}
+
+namespace {
+
+// What the console was given is on DosScreen: the buffer is empty.
+void carry_out() {
+    console_flush();
+    PendingSize = 0;
+}
+
+} // namespace
+
+void carry_out_display_output() {
+    hand_over_display_output();
+    carry_out();
 }
 
 void write_output(int fd, const char *data, size_t size) {
@@ -108,7 +130,7 @@ bool hand_over_to_draw() {
 
 void show_display_output() {
     if (hand_over_to_draw()) {
-        console_flush();
+        carry_out();
         show_screen();
     }
 }
@@ -116,11 +138,26 @@ void show_display_output() {
 void show_display_output_at_end() {
     if (hand_over_to_draw()) {
         console_end();
+        PendingSize = 0;
         show_screen();
     }
 }
 
 namespace {
+
+// The buffer full of what the console keeps: it carries them out for a
+// terminal's byte, as it would when it took the byte; a file's byte does not
+// wait for the console and goes out alone (false: nothing to store).
+__attribute__((noinline, cold)) bool make_room(const OutputTarget &target, size_t byte) {
+    PendingTarget = target;
+    if (target.terminal) {
+        carry_out();
+        return true;
+    }
+    char alone = static_cast<char>(byte);
+    write_output(target.fd, &alone, 1);
+    return false;
+}
 
 // Returns PendingSize as it leaves it, for display_output to store: so the
 // size is known on every way back into a loop of output, and is not loaded
@@ -135,9 +172,12 @@ __attribute__((noinline)) size_t display_output_slowly(size_t byte) {
     }
     if (target.fd != PendingTarget.fd || PendingSize == OutputBufferSize) {
         hand_over_display_output();
+        if (PendingSize == OutputBufferSize && !make_room(target, byte)) {
+            return PendingSize;
+        }
     }
     PendingTarget = target;
-    Pending[PendingSize++] = static_cast<char>(byte);
+    ConsoleKept[PendingSize++] = static_cast<unsigned char>(byte);
     FastLimits = target.terminal ? &TerminalLimits : &FileLimits;
     if (target.terminal && byte == '\n' && !last_read_ended_line()) {
         hand_over_display_output();
@@ -152,7 +192,7 @@ void display_output(char byte) {
     size_t size = PendingSize;
     size_t code = static_cast<unsigned char>(byte);
     if (size < FastLimits->of[code]) {
-        Pending[size] = byte;
+        ConsoleKept[size] = static_cast<unsigned char>(byte);
         PendingSize = size + 1;
         return;
     }

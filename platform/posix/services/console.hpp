@@ -15,6 +15,8 @@ void standard_output_changed(const OutputTarget &target);
 // The buffered bytes of handle 1 written to its file, or given to the
 // console of its terminal; nothing is drawn yet.
 void hand_over_display_output();
+// The same, and what the console was given carried out on DosScreen.
+void carry_out_display_output();
 // The buffered bytes of handle 1 handed over, and the console's screen drawn.
 void show_display_output();
 // The same at the end of the program: nothing is kept back.

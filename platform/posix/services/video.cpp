@@ -16,7 +16,7 @@ namespace {
 
 // What was written to the console before comes first.
 void begin_bios_call() {
-    hand_over_display_output();
+    carry_out_display_output();
     static int own_terminal = -2;
     const OutputTarget &target = StandardOutputTarget;
     if (!target.discard && target.terminal) {
@@ -27,7 +27,6 @@ void begin_bios_call() {
         }
         set_view_terminal(own_terminal);
     }
-    console_flush();
     DosScreen.changed = true;
 }
 
