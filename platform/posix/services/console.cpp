@@ -1,13 +1,20 @@
 // The console services: display output (02h), console input without echo
-// (08h) and the Ctrl-Break checking state (33h).
+// (08h) and the Ctrl-Break checking state (33h). How a byte and a key travel
+// through the rooms, in full: CODE-MAP.md.
 //
-// Display output: bytes for whatever handle 1 refers to. They are
-// gathered until a key is awaited, the buffer is full or handle 1 changes to
-// another descriptor; then files and pipes get them unchanged, and a
-// terminal's DOS console takes them where they are. The buffer is the
-// console's (ConsoleKept): the bytes gathered follow those it keeps, so a
-// byte for a terminal is stored once on its way to the console. Its screen is drawn when a key is
-// awaited, and at the end.
+// Display output: bytes for whatever handle 1 refers to. They are gathered
+// in the console's buffer (ConsoleKept, console/console_device.cpp), after
+// the bytes the console keeps, until a key is awaited, the buffer is full or
+// handle 1 changes to another descriptor; then files and pipes get them
+// unchanged, and a terminal's DOS console takes them where they are: a byte
+// for a terminal is stored once on its way to the console.
+//
+// The hand-over is at a change of handle 1: the pause points it at the null
+// device, the handle table tells us (retarget_display_output, handles.cpp)
+// and the screen's bytes go to the console; nothing is drawn yet. The screen
+// is drawn inside the key wait (read_key_without_echo, below, calls
+// show_display_output: the console carries out its bytes on DosScreen and
+// the terminal's view draws what changed), and at the end.
 //
 // Every byte the program shows comes through here, one call each, so the
 // usual case is a store: while handle 1 stays what it was, bytes go into the
@@ -19,10 +26,18 @@
 // out: at the end of the screen.
 //
 // The limit is looked up by the byte, in place of one limit for all: for a
-// terminal a line feed's is 0, and every line feed takes the slow path, where
-// it is told as the end of a line or of a row that the line reader cut, while
-// the read before it is still the last one, and the console is told of a cut
-// row. The lookup is the one comparison a byte for a file takes too.
+// terminal a line feed's is 0, and every line feed takes the slow path. That
+// is the cut-row mechanism: while the read before it is still the last one,
+// the slow path asks whether that read ended a line (last_read_ended_line,
+// a load of read_position.hpp); if not, the line reader cut the row, and the
+// bytes are handed over and the console marks the line feed, so that a
+// character the row cut may go on in the next row. The lookup is the one
+// comparison a byte for a file takes too.
+//
+// What guards it: the byte path, bench/compare.py (paging to a file, beside
+// floor and byte_calls); the slow path's line feeds and the draw,
+// instructions a screen (bench/callgrind_screens.py, in compare.py
+// --terminal).
 #include "platform/posix/services/console.hpp"
 
 #include "platform/platform.hpp"
