@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "pager/pager.hpp"
-#include "platform/posix/dos/command_tail.hpp"
-#include "platform/posix/dos/names.hpp"
+#include "platform/posix/services/command_tail.hpp"
+#include "platform/posix/services/names.hpp"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/posix/console/char_width.hpp"
-#include "platform/posix/console/console.hpp"
+#include "platform/posix/console/console_device.hpp"
 #include "platform/posix/console/cp437.hpp"
 #include "platform/posix/console/screen.hpp"
 

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "fuzz/scripted_io.hpp"
-#include "platform/posix/dos/console.hpp"
-#include "platform/posix/dos/handles.hpp"
-#include "platform/posix/dos/outcome.hpp"
+#include "platform/posix/services/console.hpp"
+#include "platform/posix/services/handles.hpp"
+#include "platform/posix/services/outcome.hpp"
 
 namespace {
 

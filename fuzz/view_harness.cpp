@@ -8,7 +8,7 @@
 
 #include "model_terminal.hpp"
 #include "platform/posix/base/descriptor.hpp"
-#include "platform/posix/console/console.hpp"
+#include "platform/posix/console/console_device.hpp"
 #include "platform/posix/console/screen.hpp"
 #include "platform/posix/terminal/agreed_widths.hpp"
 #include "platform/posix/terminal/settings.hpp"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/posix/dos/wildcard.hpp"
+#include "platform/posix/services/wildcard.hpp"
 
 namespace {
 

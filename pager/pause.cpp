@@ -1,5 +1,7 @@
 // pause_silently: one key, awaited with standard output sent to the null
-// device, so that nothing of the wait shows.
+// device, so that nothing of the wait shows. In build/leaf that change of
+// handle 1 hands the screen's bytes to the console, and the screen is drawn
+// inside the key wait (CODE-MAP.md, "How a byte and a key travel").
 #include "pager/pager.hpp"
 #include "runtime/runtime.hpp"
 

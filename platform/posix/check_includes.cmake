@@ -6,7 +6,7 @@
 # Writes STAMP when they do; stops the build when they do not.
 cmake_minimum_required(VERSION 3.25)
 set(allowed platform/passed_sequences.hpp)
-if(ROOM STREQUAL "dos")
+if(ROOM STREQUAL "services")
   list(APPEND allowed platform/platform.hpp)
 endif()
 set(rooms ${ROOM} ${USES})

@@ -6,12 +6,12 @@
 #include <string.h>
 
 #include "platform/platform.hpp"
-#include "platform/posix/dos/command_tail.hpp"
-#include "platform/posix/dos/console.hpp"
-#include "platform/posix/dos/messages.hpp"
-#include "platform/posix/dos/outcome.hpp"
-#include "platform/posix/dos/standard_input.hpp"
-#include "platform/posix/dos/start.hpp"
+#include "platform/posix/services/command_tail.hpp"
+#include "platform/posix/services/console.hpp"
+#include "platform/posix/services/messages.hpp"
+#include "platform/posix/services/outcome.hpp"
+#include "platform/posix/services/standard_input.hpp"
+#include "platform/posix/services/start.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The state of the DOS console device (console.cpp and its commands,
+// The state of the DOS console device (console_device.cpp and its commands,
 // console_commands.cpp): what was written to it and not yet carried out, the
 // character sets, the parser of its sequences, and what the sequences set.
 #pragma once
@@ -6,16 +6,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/posix/console/console_device.hpp"
 #include "platform/posix/console/sequence_parser.hpp"
 #include "platform/posix/console/utf8.hpp"
 
-enum : size_t { ConsoleKeptLimit = 16384, CutRowWordBits = 64 };
+constexpr size_t CutRowWordBits = 64;
 
 struct ConsoleState {
-    // Bytes are kept until the console is flushed, so that the character set
-    // of a screen can be told from all of it.
-    unsigned char kept[ConsoleKeptLimit];
-    size_t kept_size;
+    size_t kept_size; // the bytes of ConsoleKept written to the console
     // The line feeds kept that end a row the program cut, one bit a byte.
     uint64_t cut_rows[ConsoleKeptLimit / CutRowWordBits];
     bool any_cut_row;

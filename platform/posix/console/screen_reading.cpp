@@ -86,7 +86,7 @@ void add_piece(ScreenReading &reading, PieceKind kind, size_t first, size_t last
 
 void add_text(ScreenReading &reading, size_t first, size_t last, bool high) {
     if (high && reading.utf8) {
-        reading.utf8 = decode(reading, Console.kept + first, last - first);
+        reading.utf8 = decode(reading, ConsoleKept + first, last - first);
         if (reading.utf8) {
             add_piece(reading, PieceKind::DecodedText, first, last);
             return;
@@ -97,7 +97,7 @@ void add_text(ScreenReading &reading, size_t first, size_t last, bool high) {
 
 // A line end inside a character makes the screen code page 437.
 void add_control(ScreenReading &reading, size_t at) {
-    if (Console.kept[at] == Lf && reading.open.count > 0 && !is_cut_row(at)) {
+    if (ConsoleKept[at] == Lf && reading.open.count > 0 && !is_cut_row(at)) {
         reading.utf8 = false;
     }
     add_piece(reading, PieceKind::Control, at, at + 1);
@@ -114,7 +114,7 @@ void read_screen(ScreenReading &reading) {
     reading.piece_count = reading.character_count = reading.sequence_count = 0;
     reading.utf8 = true;
     reading.open = Console.held;
-    const unsigned char *kept = Console.kept;
+    const unsigned char *kept = ConsoleKept;
     size_t size = Console.kept_size;
     SequenceParser &parser = Console.parser;
     for (size_t i = 0; i < size;) {

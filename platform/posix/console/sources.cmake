@@ -2,7 +2,7 @@
 # the fuzz targets (fuzz/CMakeLists.txt) read them, as a list of full paths.
 set(LEAF_POSIX_CONSOLE_SOURCES
   char_width.cpp
-  console.cpp
+  console_device.cpp
   console_commands.cpp
   cp437.cpp
   screen.cpp

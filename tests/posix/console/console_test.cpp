@@ -1,4 +1,4 @@
-#include "platform/posix/console/console.hpp"
+#include "platform/posix/console/console_device.hpp"
 
 #include <gtest/gtest.h>
 

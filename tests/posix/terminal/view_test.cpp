@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/posix/console/console.hpp"
+#include "platform/posix/console/console_device.hpp"
 #include "platform/posix/console/screen.hpp"
 #include "platform/posix/terminal/terminal.hpp"
 

@@ -1,6 +1,0 @@
-// Interrupt vectors (vectors.cpp), beyond the services of platform.hpp.
-#pragma once
-
-void start_interrupts();    // vector 23h at the layer's default handler, break check off
-void run_break_handler();   // the handler that vector 23h points at now
-void serve_pending_break(); // runs it for a break that came
