@@ -184,36 +184,36 @@ bool is_fifo(const char *path) {
 // wait). Anything else is opened without waiting (a line without carrier).
 // Both are then read with waiting as any other file. A failed open is noted
 // for the end, and so is a directory, which opens but is not a file.
+// The descriptor of a text just opened, or -1 when the open failed or the
+// text is not read; either is noted for the end.
+int accepted_text(int fd, bool from_standard_input) {
+    if (fd < 0) {
+        note_file_failure(errno);
+        return -1;
+    }
+    if (!is_readable_text(fd, from_standard_input)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int open_for_reading(const char *path, int access) {
     int flags = access | O_NOCTTY | O_CLOEXEC | (is_fifo(path) ? 0 : O_NONBLOCK);
     int fd;
     do {
         fd = open(path, flags);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        note_file_failure(errno);
-        return -1;
+    fd = accepted_text(fd, false);
+    if (fd >= 0) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
-    if (!is_readable_text(fd, false)) {
-        close(fd);
-        return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
 // The text from standard input, as it was handed over: blocking or not.
 int open_standard_input() {
-    int fd = open_standard_input_text();
-    if (fd < 0) {
-        note_file_failure(errno);
-        return -1;
-    }
-    if (!is_readable_text(fd, true)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return accepted_text(open_standard_input_text(), true);
 }
 
 bool access_flags(uint8_t access, int *flags) {
