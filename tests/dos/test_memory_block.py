@@ -105,7 +105,7 @@ class MemoryBlockTest(dosbox.SessionTest):
         super().setUpClass()
         cls.needed = needed_paragraphs()
         sizes = [cls.needed + offset for _, offset in CASES]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=dosbox.SESSIONS_AT_ONCE) as pool:
             usual = pool.submit(usual_pages)
             cls.results = list(pool.map(run_in_gap, sizes))
             cls.usual = usual.result()

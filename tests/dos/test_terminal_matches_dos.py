@@ -228,7 +228,8 @@ class TerminalMatchesDosTest(dosbox.SessionTest):
             if os.environ.get("CI"):
                 raise AssertionError("CI must have tmux")
             raise unittest.SkipTest("not available: tmux")
-        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        at_once = min(2, dosbox.SESSIONS_AT_ONCE)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=at_once) as pool:
             cls.sessions = dict(zip(("0.74", "X"), map(cls.closed_with_class, pool.map(
                 run_cases, (dosbox.DOSBOX_074, dosbox.DOSBOX_X)))))
 

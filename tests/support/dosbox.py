@@ -90,6 +90,10 @@ DOSBOX_X_PRINTER = """\
 parallel1=file file:PRINTER/PRINTED.OUT
 """
 
+# Sessions side by side: no more than the machine has processors, so that
+# on a small one no session runs into its time-out for want of one.
+SESSIONS_AT_ONCE = min(4, len(os.sched_getaffinity(0)))
+
 SESSION_TIMEOUT = 30  # seconds; a key wait on the real keyboard never ends
 
 
@@ -266,7 +270,7 @@ def run_in_parts(prepare, cases, cases_a_session=4, open_session=None):
         session.run(lines)
         return session
 
-    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=SESSIONS_AT_ONCE) as pool:
         return list(pool.map(run_part, parts))
 
 
