@@ -134,25 +134,25 @@ class KeyInputTest(LeafTestCase):
         run = run_leaf(["shown.txt"], cwd=self.directory, keys=None)
         self.assert_run(run, self.expected, None)
 
-    def test_keys_from_a_pipe(self):
-        finished = subprocess.run(
-            ["sh", "-c", 'printf abcdefghij | { "$0" shown.txt >out; cat; }', leaf_binary()],
+    def page_with_keys_from_a_pipe(self, keys):
+        """leaf pages shown.txt into out with its keys from printf's keys (a
+        printf format), then cat reads what leaf left in the pipe."""
+        return subprocess.run(
+            ["sh", "-c", f'printf "{keys}" | {{ "$0" shown.txt >out; cat; }}', leaf_binary()],
             cwd=self.directory,
             capture_output=True,
             timeout=TIMEOUT_SECONDS,
         )
+
+    def test_keys_from_a_pipe(self):
+        finished = self.page_with_keys_from_a_pipe("abcdefghij")
         self.assertEqual(finished.returncode, 0)
         self.assertEqual(finished.stdout, KEYS[3:], "keys left in the pipe")
         with open(os.path.join(self.directory, "out"), "rb") as out:
             self.assert_stream(self.expected, out.read())
 
     def test_nul_bytes_from_a_pipe_end_one_pause_each(self):
-        finished = subprocess.run(
-            ["sh", "-c", 'printf "\\000H\\000Kq" | { "$0" shown.txt >out; cat; }', leaf_binary()],
-            cwd=self.directory,
-            capture_output=True,
-            timeout=TIMEOUT_SECONDS,
-        )
+        finished = self.page_with_keys_from_a_pipe("\\000H\\000Kq")
         self.assertEqual(finished.returncode, 0)
         self.assertEqual(finished.stdout, b"Kq", "keys left in the pipe")
 
